@@ -1,0 +1,31 @@
+# kvds_library(NAME SOURCES file... [LINKS target...])
+# The static library of one folder. Headers are included by their path below src/.
+function(kvds_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${name} PRIVATE ${KVDS_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# kvds_portable_test(NAME SOURCES file... [LINKS target...])
+# A GoogleTest program that includes no Windows header, and so runs in every build.
+function(kvds_portable_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_options(${name} PRIVATE ${KVDS_WARNINGS})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock_main)
+    add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# kvds_fuzz_target(NAME SOURCES file... LINKS target... INPUTS folder...)
+# A libFuzzer program of the native build. Its test replays the files in the INPUTS folders.
+function(kvds_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;INPUTS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_options(${name} PRIVATE ${KVDS_WARNINGS})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} -fsanitize=fuzzer)
+    add_test(NAME ${name} COMMAND ${name} -runs=0 -timeout=20 -malloc_limit_mb=256 ${ARG_INPUTS})
+endfunction()
