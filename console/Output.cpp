@@ -1,0 +1,34 @@
+#include "Output.h"
+
+#include <cstdio>
+
+#include "foundation/Errors.h"
+#include "foundation/com/ComException.h"
+#include "foundation/text/Text.h"
+
+namespace kvds::console {
+namespace {
+
+void WriteLine(std::FILE* file, std::wstring_view text) {
+    const std::string line = ToUtf8(text) + '\n';
+    std::fwrite(line.data(), 1, line.size(), file);
+}
+
+}  // namespace
+
+void PrintLine(std::wstring_view text) {
+    WriteLine(stdout, text);
+}
+
+void ReportFailure(std::wstring_view object, std::wstring_view reason) {
+    std::fflush(stdout);
+    WriteLine(stderr, std::wstring(L"kvds: ").append(object).append(L": ").append(reason));
+}
+
+void ReportFailure(std::wstring_view object, HRESULT reason) {
+    std::wstring text = CErrorMessageMap::GetMessage(reason);
+    if (text.empty()) text = CComException(reason).GetTexts().message;
+    ReportFailure(object, Format(L"%s (0x%08lX)", text.c_str(), reason));
+}
+
+}  // namespace kvds::console

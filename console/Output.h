@@ -1,0 +1,16 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+// Output is UTF-8.
+namespace kvds::console {
+
+void PrintLine(std::wstring_view text = {});
+
+/// Names the object and the reason on the standard error.
+void ReportFailure(std::wstring_view object, std::wstring_view reason);
+void ReportFailure(std::wstring_view object, HRESULT reason);
+
+}  // namespace kvds::console

@@ -1,0 +1,55 @@
+// The entry points of KVCommonFramework.dll, which stands in for the product's common framework.
+
+#include "foundation/com/Com.h"
+#include "foundation/com/ComServer.h"
+#include "foundation/com/ProxyEntryPoints.h"
+#include "framework/services/Logger.h"
+#include "framework/services/ProviderRegistry.h"
+#include "framework/services/UriParser.h"
+#include "framework/strings/StringList.h"
+#include "framework/values/MetaData.h"
+#include "framework/values/PropertyContainer.h"
+#include "framework/values/PropertyValue.h"
+
+namespace kvds::framework {
+namespace {
+
+const ClassEntry Classes[] = {
+    {CLSID_KVCFLogger, L"KVCFLogger", CreateInstanceOf<CLogger>},
+    {CLSID_KVCFMetaDataFactory, L"KVCFMetaDataFactory", CreateInstanceOf<CMetaDataFactory>},
+    {CLSID_KVCFPropertyContainerFactory, L"KVCFPropertyContainerFactory", CreateInstanceOf<CPropertyContainerFactory>},
+    {CLSID_KVCFPropertyValueFactorySource, L"KVCFPropertyValueFactorySource", CreateInstanceOf<CValueFactory>},
+    {CLSID_KVCFProviderRegistry, L"KVCFProviderRegistry", CreateInstanceOf<CProviderRegistry>},
+    {CLSID_KVCFStringList, L"KVCFStringList", CreateInstanceOf<CStringList>},
+    {CLSID_KVCFUri, L"KVCFUri", CreateInstanceOf<CUriParser>},
+};
+
+ComServer server(Classes);
+
+}  // namespace
+}  // namespace kvds::framework
+
+using kvds::framework::server;
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* reserved) {
+    return PrxDllMain(module, reason, reserved);
+}
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+    const HRESULT result = server.GetClassObject(clsid, iid, object);
+    return result == CLASS_E_CLASSNOTAVAILABLE ? PrxDllGetClassObject(clsid, iid, object) : result;
+}
+
+STDAPI DllCanUnloadNow() {
+    return PrxDllCanUnloadNow() == S_OK ? server.CanUnloadNow() : S_FALSE;
+}
+
+STDAPI DllRegisterServer() {
+    RETURN_IF_FAILED(server.RegisterClasses());
+    return PrxDllRegisterServer();
+}
+
+STDAPI DllUnregisterServer() {
+    RETURN_IF_FAILED(server.UnregisterClasses());
+    return PrxDllUnregisterServer();
+}

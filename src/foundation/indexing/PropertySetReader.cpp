@@ -1,0 +1,218 @@
+#include "foundation/indexing/PropertySetReader.h"
+
+#include "foundation/com/ValueTypes.h"
+#include "foundation/indexing/PropertySetWriter.h"
+#include "foundation/streams/MemoryStream.h"
+#include "foundation/streams/StreamWrapper.h"
+#include "foundation/text/Text.h"
+
+namespace kvds {
+namespace {
+
+/// The items of a list name their own type, so a damaged blob could nest lists until the stack runs out.
+constexpr int MaxListDepth = 16;
+
+HRESULT ReadNumber(ISequentialStream* stream, auto& number) {
+    return ReadStreamFully(stream, &number, sizeof number);
+}
+
+template <class View>
+HRESULT SetContent(IKVCFPropertyValue* value, auto content) {
+    const auto view = TryQuery<View>(value);
+    return view ? view->Set(content) : E_INVALIDARG;
+}
+
+template <class View, class Number>
+HRESULT ReadNumberInto(ISequentialStream* stream, IKVCFPropertyValue* value) {
+    Number number{};
+    RETURN_IF_FAILED(ReadNumber(stream, number));
+    return SetContent<View>(value, number);
+}
+
+HRESULT GetKindOf(IKVCFPropertyType* type, ULONG& code) {
+    KVCFValueKind kind{};
+    RETURN_IF_FAILED(type->GetKind(&kind));
+    code = kind;
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CValueStreamReader::ReadNewValue(ComPtr<IKVCFPropertyValue>& value) {
+    ULONG kind = 0;
+    RETURN_IF_FAILED(ReadNumber(stream_, kind));
+    return kind == ValueKindList ? E_FAIL : ReadNewBody(kind, value);
+}
+
+HRESULT CValueStreamReader::ReadNewBody(ULONG kind, ComPtr<IKVCFPropertyValue>& value) {
+    if (kind != ValueKindCompound) {
+        RETURN_IF_FAILED(CreateValueByTypeCode(kind, value));
+        return ReadTypedValue(value.Get(), kind);
+    }
+    Bstr typeName;
+    RETURN_IF_FAILED(ReadStreamString(stream_, typeName.Put()));
+    RETURN_IF_FAILED(factory_->CreateValue(typeName.Get(), &value));
+    return ReadStructuredValue(value.Get(), typeName);
+}
+
+HRESULT CValueStreamReader::ReadValueInto(IKVCFPropertyValue* value, ULONG kind) {
+    if (kind == ValueKindList) return ReadListValue(value);
+    if (kind != ValueKindCompound) return ReadTypedValue(value, kind);
+    Bstr typeName;
+    RETURN_IF_FAILED(ReadStreamString(stream_, typeName.Put()));
+    return ReadStructuredValue(value, typeName);
+}
+
+HRESULT CValueStreamReader::CreateValueByTypeCode(ULONG kind, ComPtr<IKVCFPropertyValue>& value) {
+    switch (kind) {
+    case ValueKindString: return factory_->CreateValue(ValueType::String, &value);
+    case ValueKindLong: return factory_->CreateValue(ValueType::Long, &value);
+    case ValueKindBoolean: return factory_->CreateValue(ValueType::Boolean, &value);
+    case ValueKindInt64: return factory_->CreateValue(ValueType::Int64, &value);
+    case ValueKindDouble: return factory_->CreateValue(ValueType::Double, &value);
+    default: return E_INVALIDARG;
+    }
+}
+
+HRESULT CValueStreamReader::ReadStructuredValue(IKVCFPropertyValue* value, const Bstr& storedTypeName) {
+    const auto compound = TryQuery<IKVCFCompoundValue>(value);
+    if (!compound) return E_INVALIDARG;
+    ComPtr<IKVCFPropertyType> type;
+    RETURN_IF_FAILED(value->GetType(&type));
+    Bstr name;
+    RETURN_IF_FAILED(type->GetName(name.Put()));
+    if (name.View() != storedTypeName.View()) return E_INVALIDARG;
+
+    long count = 0;
+    RETURN_IF_FAILED(type->GetFieldCount(&count));
+    for (long i = 0; i < count; ++i) {
+        ComPtr<IKVCFFieldDescriptor> descriptor;
+        RETURN_IF_FAILED(type->GetField(i, &descriptor));
+        RETURN_IF_FAILED(descriptor->GetName(name.Put()));
+        ComPtr<IKVCFPropertyType> fieldType;
+        RETURN_IF_FAILED(descriptor->GetType(&fieldType));
+        ULONG kind = 0;
+        RETURN_IF_FAILED(GetKindOf(fieldType.Get(), kind));
+        ComPtr<IKVCFPropertyValue> field;
+        RETURN_IF_FAILED(compound->GetField(name.Get(), &field));
+        RETURN_IF_FAILED(ReadValueInto(field.Get(), kind));
+    }
+    return S_OK;
+}
+
+HRESULT CValueStreamReader::ReadListValue(IKVCFPropertyValue* value) {
+    const auto list = TryQuery<IKVCFListValue>(value);
+    if (!list) return E_INVALIDARG;
+    ComPtr<IKVCFPropertyType> type;
+    RETURN_IF_FAILED(value->GetType(&type));
+    ComPtr<IKVCFPropertyType> itemType;
+    RETURN_IF_FAILED(type->GetElementType(&itemType));
+    ULONG itemKind = 0;
+    RETURN_IF_FAILED(GetKindOf(itemType.Get(), itemKind));
+
+    ULONG storedKind = 0;
+    ULONG count = 0;
+    RETURN_IF_FAILED(ReadNumber(stream_, storedKind));
+    RETURN_IF_FAILED(ReadNumber(stream_, count));
+    if (storedKind != itemKind || ++listDepth_ > MaxListDepth) return E_INVALIDARG;
+    for (; count > 0; --count) {
+        ComPtr<IKVCFPropertyValue> item;
+        RETURN_IF_FAILED(ReadNewBody(itemKind, item));
+        RETURN_IF_FAILED(list->Append(item.Get()));
+    }
+    --listDepth_;
+    return S_OK;
+}
+
+HRESULT CValueStreamReader::ReadTypedValue(IKVCFPropertyValue* value, ULONG kind) {
+    switch (kind) {
+    case ValueKindString: {
+        Bstr text;
+        RETURN_IF_FAILED(ReadStreamString(stream_, text.Put()));
+        return SetContent<IKVCFStringValue>(value, text.Get());
+    }
+    case ValueKindBoolean: {
+        BYTE truth = 0;
+        RETURN_IF_FAILED(ReadNumber(stream_, truth));
+        return SetContent<IKVCFBooleanValue>(value, ToVariantBool(truth != 0));
+    }
+    case ValueKindLong: return ReadNumberInto<IKVCFLongValue, long>(stream_, value);
+    case ValueKindInt64: return ReadNumberInto<IKVCFInt64Value, LONGLONG>(stream_, value);
+    case ValueKindDouble: return ReadNumberInto<IKVCFDoubleValue, double>(stream_, value);
+    default: return E_INVALIDARG;
+    }
+}
+
+HRESULT CContainerStreamReader::ReadContainer(IKVCFPropertyContainer* container) {
+    if (!container) return E_POINTER;
+    ULONG count = 0;
+    RETURN_IF_FAILED(ReadNumber(stream_, count));
+    for (; count > 0; --count) {
+        Bstr name;
+        RETURN_IF_FAILED(ReadStreamString(stream_, name.Put()));
+        ComPtr<IKVCFPropertyValue> value;
+        RETURN_IF_FAILED(values_.ReadNewValue(value));
+        if (name.IsEmpty()) break;
+        RETURN_IF_FAILED(container->SetValue(name.Get(), value.Get()));
+    }
+    return S_OK;
+}
+
+HRESULT CListStreamReader::ReadList(IKVCFMetaData** metaData) {
+    RETURN_IF_FAILED(ClearOut(metaData));
+    ComPtr<IKVCFMetaData> read;
+    RETURN_IF_FAILED(factory_->CreateMetaData(&read));
+    long count = 0;
+    RETURN_IF_FAILED(ReadNumber(stream_, count));
+    if (count < 1) return E_INVALIDARG;
+
+    ComPtr<IKVCFPropertyContainer> container;
+    RETURN_IF_FAILED(read->GetProperties(&container));
+    RETURN_IF_FAILED(containers_.ReadContainer(container.Get()));
+    for (long i = 0; i < count - 1; ++i) {
+        RETURN_IF_FAILED(read->AddStream(-1));
+        RETURN_IF_FAILED(read->GetStreamProperties(i, &container));
+        RETURN_IF_FAILED(containers_.ReadContainer(container.Get()));
+    }
+    return SetOut(metaData, read);
+}
+
+HRESULT ReadStreamString(ISequentialStream* stream, BSTR* text) {
+    RETURN_IF_FAILED(ClearOut(text));
+    ULONG count = 0;
+    RETURN_IF_FAILED(ReadNumber(stream, count));
+    if (count == NullStringCount) return S_OK;
+    if (count > MaxStringBytes) return E_FAIL;
+
+    std::string bytes(count, '\0');
+    RETURN_IF_FAILED(ReadStreamFully(stream, bytes.data(), count));
+    if (count > 0) bytes.back() = '\0';
+    return CopyToBstr(text, FromUtf8(bytes.c_str()));
+}
+
+HRESULT DeserializeContainerList(const CCoTaskMemBlob* blob, IKVCFMetaData* target, IKVCFMetaDataFactory* factory) try {
+    if (!blob || !target) return E_POINTER;
+    ComPtr<IKVCFMetaDataFactory> metaDataFactory(factory);
+    if (!factory) RETURN_IF_FAILED(CreateInstance(CLSID_KVCFMetaDataFactory, IID_PPV_ARGS(&metaDataFactory)));
+    ComPtr<IKVCFPropertyContainer> container;
+    RETURN_IF_FAILED(target->GetProperties(&container));
+    ComPtr<IKVCFPropertyValueFactory> valueFactory;
+    RETURN_IF_FAILED(container->GetValueFactory(&valueFactory));
+
+    const auto stream = Make<CMemoryStream>(blob->Bytes());
+    ComPtr<IKVCFMetaData> read;
+    RETURN_IF_FAILED(CListStreamReader(stream.Get(), valueFactory.Get(), metaDataFactory.Get()).ReadList(&read));
+    return read->CopyTo(target);
+}
+CATCH_RETURN()
+
+HRESULT DeserializeContainer(const CCoTaskMemBlob* blob, IKVCFPropertyContainer* container) try {
+    if (!blob || !container) return E_POINTER;
+    ComPtr<IKVCFPropertyValueFactory> valueFactory;
+    RETURN_IF_FAILED(container->GetValueFactory(&valueFactory));
+    const auto stream = Make<CMemoryStream>(blob->Bytes());
+    return CContainerStreamReader(stream.Get(), valueFactory.Get()).ReadContainer(container);
+}
+CATCH_RETURN()
+
+}  // namespace kvds

@@ -1,0 +1,63 @@
+#include "foundation/properties/PropertyHelper.h"
+
+#include "foundation/com/Bstr.h"
+#include "foundation/com/ComException.h"
+
+namespace kvds {
+
+void CPropertyHelper::Attach(IKVCFPropertyContainer* container) {
+    container_ = container;
+    ComPtr<IKVCFPropertyValueFactory> factory;
+    if (container) container->GetValueFactory(&factory);
+    factory_ = CPropertyValueFactory(factory.Get());
+}
+
+HRESULT CPropertyHelper::AttachToProperties(IKVCFMetaData* metaData) {
+    if (!metaData) return E_POINTER;
+    ComPtr<IKVCFPropertyContainer> container;
+    RETURN_IF_FAILED(metaData->GetProperties(&container));
+    Attach(container.Get());
+    return container ? S_OK : E_POINTER;
+}
+
+ComPtr<IKVCFPropertyValue> CPropertyHelper::GetValue(const wchar_t* name) const {
+    ComPtr<IKVCFPropertyValue> value;
+    if (container_) container_->GetValue(Bstr(name).Get(), &value);
+    return value;
+}
+
+bool CPropertyHelper::SetValue(const wchar_t* name, IKVCFPropertyValue* value) const {
+    return container_ && value && SUCCEEDED(container_->SetValue(Bstr(name).Get(), value));
+}
+
+HRESULT CPropertyHelper::GetNames(std::vector<std::wstring>& names) const try {
+    if (!container_) return HRESULT_FROM_WIN32(ERROR_INVALID_FUNCTION);
+    names.clear();
+
+    ComPtr<IKVCFStringList> list;
+    ThrowIfFailedWithErrorInfo(container_->GetNames(&list), container_.Get(), IID_IKVCFPropertyContainer);
+    long count = 0;
+    ThrowIfFailedWithErrorInfo(list ? list->GetCount(&count) : E_POINTER, list.Get(), IID_IKVCFStringList);
+    for (long i = 0; i < count; ++i) {
+        Bstr name;
+        ThrowIfFailedWithErrorInfo(list->GetAt(i, name.Put()), list.Get(), IID_IKVCFStringList);
+        names.push_back(name.ToString());
+    }
+    return S_OK;
+}
+CATCH_RETURN()
+
+HRESULT CPropertyHelper::Remove(const wchar_t* name) const {
+    return container_ ? container_->SetValue(Bstr(name).Get(), nullptr) : E_POINTER;
+}
+
+HRESULT CPropertyHelper::RemoveAll() const try {
+    if (!container_) return E_POINTER;
+    std::vector<std::wstring> names;
+    ThrowIfFailed(GetNames(names));
+    for (const std::wstring& name : names) ThrowIfFailed(Remove(name.c_str()));
+    return S_OK;
+}
+CATCH_RETURN()
+
+}  // namespace kvds

@@ -1,0 +1,99 @@
+#include <limits>
+
+#include "foundation/Errors.h"
+#include "metadata/engine/MetaDataFactoryChain.h"
+#include "support/MetaData.h"
+#include "support/Test.h"
+#include "support/TestStream.h"
+
+namespace kvds::test {
+namespace {
+
+/// Notes its name and the stream's position, moves the stream, and then fails in the worst way.
+class Probe final : public CMetaDataFactory {
+public:
+    Probe(char name, std::string& log) : name_(name), log_(log) {}
+
+    HRESULT ExtractFromStream(const CMetaDataKeys* requested, IStream* stream, CMediaMetaData&) override {
+        log_ += name_ + std::to_string(static_cast<TestStream*>(stream)->position++);
+        if (requested && requested->Contains(Key::MimeType)) log_ += 'm';
+        throw std::bad_alloc();
+    }
+
+private:
+    const char name_;
+    std::string& log_;
+};
+
+TEST(Engine, RunsEveryFactoryByPriorityFromTheSamePosition) {
+    std::string log;
+    CMetaDataFactoryChain engine;
+    const auto a = std::make_shared<Probe>('a', log);
+    const auto b = std::make_shared<Probe>('b', log);
+    const auto c = std::make_shared<Probe>('c', log);
+    for (const auto& probe : {a, b, c}) ASSERT_OK(engine.Register(probe));
+    EXPECT_HR(KV_E_ALREADY_EXISTS, engine.Register(a));
+    ASSERT_OK(engine.SetPriority(c.get(), 0.05));
+
+    const auto stream = Make<TestStream>(Bytes(10));
+    stream->position = 3;
+    const auto metaData = CreateMetaData();
+    CMediaMetaData target(metaData.Get());
+    EXPECT_OK(engine.ExtractFromStream(nullptr, stream.Get(), target));
+    EXPECT_EQ(std::exchange(log, ""), "c3a3b3");
+    EXPECT_TRUE(MainOf(metaData).Has(Key::NumberOfAudioStreams));
+
+    ASSERT_OK(engine.Unregister(a.get()));
+    EXPECT_HR(KV_E_NOT_FOUND, engine.Unregister(a.get()));
+    const CMetaDataKeySet title{Key::Title};
+    EXPECT_OK(engine.ExtractFromStream(&title, stream.Get(), target));
+    EXPECT_EQ(std::exchange(log, ""), "c3mb3m");
+
+    stream->before = [](TestStream::Call) { return E_ABORT; };
+    EXPECT_HR(E_FAIL, engine.ExtractFromStream(nullptr, stream.Get(), target));
+    EXPECT_EQ(log, "");
+}
+
+class ClientFactory final : public ComObject<IKVDSMetaDataFactory> {};
+
+TEST(Registry, HoldsAClientsFactoryUntilItIsUnregistered) {
+    const auto registry = Create<IKVDSMetaDataFactoryRegistry>(CLSID_KVDSMetaDataFactoryRegistry);
+    const auto deprecated = Query<IKVDSMetaDataFactoryRegistryDeprecated>(registry);
+    IKVDSMetaDataFactory* factory = nullptr;
+    ASSERT_OK(CreateObject<ClientFactory>(&factory));
+    ASSERT_OK(registry->RegisterFactory(factory));
+    factory->Release();
+    EXPECT_HR(E_FAIL, deprecated->RegisterFactory(factory));
+
+    double priority = 0;
+    EXPECT_HR(E_INVALIDARG, registry->SetFactoryPriority(factory, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_OK(registry->GetFactoryPriority(factory, &priority));
+    EXPECT_EQ(priority, 0.5);
+    EXPECT_OK(registry->SetFactoryPriority(factory, 0.05));
+    EXPECT_OK(deprecated->GetFactoryPriority(factory, &priority));
+    EXPECT_EQ(priority, 0.05);
+    EXPECT_OK(deprecated->ExtractFromStream(Make<TestStream>().Get(), CreateMetaData().Get()));
+
+    EXPECT_OK(registry->UnregisterFactory(factory));
+    EXPECT_FALSE(ModuleLock::IsHeld());
+    EXPECT_HR(E_FAIL, registry->GetFactoryPriority(Make<ClientFactory>().Get(), &priority));
+}
+
+TEST(Registry, NumbersAndCountsTheStreams) {
+    const auto metaData = CreateMetaData();
+    CMetaDataSection section;
+    for (const wchar_t* type : {L"AUDIO", L"TEXT", L"VIDEO", L"AUDIO"}) {
+        ASSERT_OK(CMediaMetaData(metaData.Get()).AppendStream(type, section));
+    }
+    const auto registry = Create<IKVDSMetaDataFactoryRegistry>(CLSID_KVDSMetaDataFactoryRegistry);
+    ASSERT_OK(registry->ExtractFromStream(nullptr, Make<TestStream>().Get(), metaData.Get()));
+    EXPECT_EQ(section.GetLong(Key::StreamNumber), 3);
+    EXPECT_EQ(MainOf(metaData).GetLong(Key::NumberOfAudioStreams), 2);
+    EXPECT_EQ(MainOf(metaData).GetLong(Key::NumberOfVideoStreams), 1);
+
+    EXPECT_HR(E_POINTER, registry->WriteToStream(nullptr, metaData.Get()));
+    EXPECT_HR(E_INVALIDARG, registry->WriteToUri(Bstr(L"").Get(), metaData.Get()));
+}
+
+}  // namespace
+}  // namespace kvds::test

@@ -1,0 +1,72 @@
+#include "foundation/com/AgileGITPtr.h"
+#include "foundation/com/TaskMemory.h"
+#include "support/Apartments.h"
+#include "support/Test.h"
+
+namespace kvds::test {
+namespace {
+
+TEST(Module, StaysLoadedWhileAnObjectOrALockLives) {
+    ComPtr<IClassFactory> factory;
+    ASSERT_OK(CoGetClassObject(CLSID_KVDSMetaDataFactoryRegistry, CLSCTX_ALL, nullptr, IID_PPV_ARGS(&factory)));
+    ComPtr<IUnknown> object;
+    ASSERT_OK(factory->CreateInstance(nullptr, IID_PPV_ARGS(&object)));
+    ASSERT_OK(factory->LockServer(TRUE));
+    factory.Reset();
+    object.Reset();
+    EXPECT_HR(S_FALSE, CanUnloadNow());
+
+    ASSERT_OK(CoGetClassObject(CLSID_KVDSMetaDataFactoryRegistry, CLSCTX_ALL, nullptr, IID_PPV_ARGS(&factory)));
+    ASSERT_OK(factory->CreateInstance(nullptr, IID_PPV_ARGS(&object)));
+    ASSERT_OK(factory->LockServer(FALSE));
+    factory.Reset();
+    EXPECT_HR(S_FALSE, CanUnloadNow());
+    object.Reset();
+    EXPECT_OK(CanUnloadNow());
+}
+
+TEST(Module, HandsOutItsProxyFactoryAndRefusesOtherClasses) {
+    ComPtr<IPSFactoryBuffer> proxies;
+    ASSERT_OK(CoGetClassObject(IID_IKVDSBgScannerControl2, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&proxies)));
+
+    decltype(DllGetClassObject)* getClassObject = nullptr;
+    ASSERT_TRUE(BindExport(GetModuleHandleW(L"KVDataServices.dll"), "DllGetClassObject", getClassObject));
+    ComPtr<IClassFactory> factory;
+    EXPECT_HR(CLASS_E_CLASSNOTAVAILABLE, getClassObject(CLSID_KVCFUri, IID_PPV_ARGS(&factory)));
+    EXPECT_HR(E_POINTER, getClassObject(CLSID_KVDSMetaDataFactoryRegistry, IID_IClassFactory, nullptr));
+}
+
+class NumberedQuery final : public ComObject<IKVCFQuery> {
+public:
+    STDMETHODIMP HasMatches(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSortedIds(IKVCFStringList*, VARIANT_BOOL, long, long*, KVCFQueryRecord**) override {
+        return E_NOTIMPL;
+    }
+
+    STDMETHODIMP GetIds(long maximum, long* count, KVCFQueryRecord** records) override {
+        *count = maximum;
+        *records = static_cast<KVCFQueryRecord*>(CoTaskMemAlloc(maximum * sizeof(KVCFQueryRecord)));
+        for (long i = 0; i < maximum; ++i) (*records)[i] = {SysAllocString(L"uri"), nullptr, 1LL << (40 + i), 0};
+        return S_OK;
+    }
+};
+
+TEST(Module, TheFrameworksProxiesCarryArraysOfRecords) {
+    ApartmentThread home;
+    CAgileGITPtr<IKVCFQuery> holder;
+    home.Run([&] { ThrowIfFailed(holder.Attach(Make<NumberedQuery>().Get())); });
+    ComPtr<IKVCFQuery> proxy;
+    ASSERT_OK(holder.CopyTo(&proxy));
+
+    long count = 0;
+    KVCFQueryRecord* records = nullptr;
+    ASSERT_OK(proxy->GetIds(2, &count, &records));
+    const CoTaskMemPtr<KVCFQueryRecord> owner(records);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(records[1].uri, L"uri");
+    EXPECT_EQ(records[1].id, 1LL << 41);
+    for (long i = 0; i < count; ++i) SysFreeString(records[i].uri);
+}
+
+}  // namespace
+}  // namespace kvds::test
