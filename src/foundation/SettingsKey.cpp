@@ -44,15 +44,14 @@ LONG CSettingsKey::GetValue(const wchar_t* subKey, const wchar_t* valueName, DWO
 
 std::wstring CSettingsKey::GetString(const wchar_t* subKey, const wchar_t* valueName, bool ignoreUser,
                                      const wchar_t* defaultText) const {
+    // Wine does not tell a value's size beforehand, so there is room for the longest path and a closing NUL.
+    constexpr DWORD MaxLength = 32767;
+    std::wstring buffer(MaxLength + 1, L'\0');
     DWORD type = REG_NONE;
-    DWORD size = 0;
-    const auto read = [&](void* data) {
-        return GetValue(subKey, valueName, &type, data, &size, ignoreUser, nullptr, 0) == ERROR_SUCCESS &&
-               (type == REG_SZ || type == REG_EXPAND_SZ);
-    };
-    if (read(nullptr)) {
-        std::wstring buffer(size / sizeof(wchar_t) + 1, L'\0');
-        if (read(buffer.data()) && buffer.front()) return buffer.c_str();
+    DWORD size = MaxLength * sizeof(wchar_t);
+    if (GetValue(subKey, valueName, &type, buffer.data(), &size, ignoreUser, nullptr, 0) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ) && buffer.front()) {
+        return buffer.c_str();
     }
     return NullToEmpty(defaultText);
 }
