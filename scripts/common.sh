@@ -25,6 +25,9 @@ quietly() {
     return $status
 }
 
+# Wine's drive Z: is the Unix root.
+windows_path() { printf 'Z:%s\n' "${1//\//\\}"; }
+
 as_root() {
     if ((EUID == 0)); then "$@"; else sudo "$@"; fi
 }
