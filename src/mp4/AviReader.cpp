@@ -74,8 +74,8 @@ private:
             if (!base) base = offset < listType ? listType : 0;
             if (flags & NoTimeFlag || !number || *number >= streams_.size()) return;
             AviStream& stream = streams_[*number];
-            if (!stream.OpenDmlIndex())
-                stream.AddChunk(*base + offset + BoxHeaderSize, entry.U32LE(), flags & KeyFrameFlag);
+            if (stream.OpenDmlIndex()) return;
+            stream.AddChunk(*base + offset + BoxHeaderSize, entry.U32LE(), flags & KeyFrameFlag);
         });
     }
 

@@ -34,6 +34,7 @@ std::optional<Box> NextChunk(Reader& parent) {
     const std::uint32_t size = parent.U32LE();
     const std::uint64_t end = parent.Position() + size;
     Reader payload = parent.Stretch(parent.Position(), end);
+    if (type == MP4FourCC()) return std::nullopt;  // space that was never written, of which there may be gigabytes
     if (type == "LIST") type = payload.FourCC();
     if (parent.Failed()) return std::nullopt;
     parent.SeekTo(end + size % 2);  // chunks are padded to an even size

@@ -37,6 +37,8 @@ void ReadChapterList(Reader& in, File& file) {
         if (in.Failed()) return;
         AddChapter(file, startTime, title);
     }
+    // The box is written anew from the list, so chapters in a layout that was not understood would be lost.
+    if (file.mode == MP4ModeModify) Require(in.Remaining() == 0, NotModifiable);
 }
 
 void WriteChapterList(const std::vector<MP4Chapter>& chapters, Writer& out) {

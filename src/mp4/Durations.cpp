@@ -25,8 +25,9 @@ std::uint64_t TrackDuration(Track& track, std::uint32_t movieTimescale) {
     if (!edits || edits->entries.empty()) return media;
 
     // The edits of a file being modified stay: an end that was trimmed off must not come back.
-    if (!edits->HasOriginal() && PlaysToTheEnd(*edits, track.extends != nullptr))
+    if (!edits->HasOriginal() && PlaysToTheEnd(*edits, track.extends != nullptr)) {
         edits->entries.back().duration = media;
+    }
     std::uint64_t total = 0;
     for (const EditList::Entry& edit : edits->entries) total = SaturatingAdd(total, edit.duration);
     return total;

@@ -106,6 +106,12 @@ TEST(Mp4Avi, BadIndexesAreRefused) {
     }
 }
 
+TEST(Mp4Avi, UnwrittenSpaceIsNotCrawledThrough) {
+    MemoryFile memory(Avi(Stream("vids", Bitmap), Zeros(100'000)));
+    EXPECT_EQ(OpenFile(memory, MP4ModeRead).Movie().trackCount, 1u);
+    EXPECT_LT(memory.bytesRead, 1000u);
+}
+
 TEST(Mp4Avi, StreamsPastThe64thAreIgnored) {
     Data streams;
     for (int i = 0; i < 70; ++i) streams += Stream("auds", Wave);

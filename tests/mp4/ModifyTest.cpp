@@ -119,6 +119,8 @@ TEST(Mp4Modify, RefusesWhatItWouldDamageAndWritesNothing) {
         {"fragments announced", Film(track + Box("mvex")), MP4BadArgument},
         {"fragments", film + Box("moof"), MP4BadArgument},
         {"positions inside the movie box", FilmOf({.moreTables = Table("saio", {1, 500})}), MP4BadArgument},
+        {"chapters in another layout", Film(Box("udta", Box("chpl", U32(0) + U8(1) + U64(0) + U8(1) + "A"))),
+         MP4BadArgument},
         {"samples in free space", FileType() + Box("free", Zeros(60)) + Movie(track), MP4BadArgument},
         {"media data without a size", FileType() + Movie("") + U32(0) + "mdat" + Zeros(9), MP4BadArgument},
         {"media data cut short", FileType() + Movie("") + MediaData().substr(0, 30), MP4BadArgument},

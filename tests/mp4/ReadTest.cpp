@@ -99,8 +99,9 @@ TEST(Mp4Read, FragmentsLengthenTheTrackEvenWhenAnnouncedBeforeIt) {
     const Data runs = Table("trun", {5}) + Box("trun", Words({0x100, 2, 200, 300}));
     const Data fragment = Box("moof", Box("traf", Table("tfhd", {1}) + Table("tfdt", {3000}) + runs));
     const Data film = Film(Box("mvex", defaults) + TrackSpec{}.Build()) + fragment;
-    for (const MP4OpenMode mode : {MP4ModeRead, MP4ModeMetadata})
+    for (const MP4OpenMode mode : {MP4ModeRead, MP4ModeMetadata}) {
         EXPECT_EQ(OpenFile(film, mode).Movie().duration, 4000u);
+    }
     EXPECT_EQ(OpenFile(film, MP4ModeRead).Track(1).sampleCount, 10u);
 
     const Data announced = Box("mvex", Box("mehd", U32(1 << 24) + U64(1ull << 33)) + defaults);

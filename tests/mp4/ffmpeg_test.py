@@ -1,4 +1,4 @@
-"""The MP4 library against files that ffmpeg makes and ffprobe judges. MP4_TOOL names the program of Mp4Tool.cpp."""
+"""The MP4 library against files that ffmpeg makes and ffprobe judges, through the program of Mp4Tool.cpp."""
 
 import json
 import os
@@ -10,6 +10,8 @@ import unittest
 import zlib
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
+
+from harness import BUILD
 
 VIDEO = "-f lavfi -i testsrc=size=176x144:rate=25:duration=2"
 AUDIO = "-f lavfi -i sine=sample_rate=44100:duration=2"
@@ -45,7 +47,7 @@ BAD_ARGUMENT = 1
 
 
 def setUpModule():
-    folder = tempfile.TemporaryDirectory()
+    folder = tempfile.TemporaryDirectory(dir=BUILD)
     unittest.addModuleCleanup(folder.cleanup)
     os.chdir(folder.name)
     Path("lines.srt").write_text("1\n00:00:00,000 --> 00:00:01,000\nHello\n\n2\n00:00:01,200 --> 00:00:02,000\nBye\n")
@@ -74,7 +76,7 @@ def ffprobe(name):
 
 
 def tool(*arguments):
-    return subprocess.run([os.environ["MP4_TOOL"], *arguments], capture_output=True, text=True)
+    return subprocess.run([BUILD / "bin/mp4_tool", *arguments], capture_output=True, text=True)
 
 
 def show(mode, name):
