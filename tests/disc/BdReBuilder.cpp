@@ -1,6 +1,6 @@
 #include "disc/BdReBuilder.h"
 
-namespace kvds {
+namespace kvds::test {
 namespace {
 
 constexpr std::uint16_t End = 0xFFFF;
@@ -84,4 +84,4 @@ std::uint16_t BdReBuilder::AddFile(std::uint16_t parent, const std::string& name
     return entries_;
 }
 
-}  // namespace kvds
+}  // namespace kvds::test

@@ -6,7 +6,7 @@
 #include "disc/Base/ExtentMap.h"
 #include "disc/MemoryDisc.h"
 
-namespace kvds {
+namespace kvds::test {
 
 /// Writes a BD-RE volume with both copies of its tables. The directory table takes two blocks that lie apart.
 class BdReBuilder {
@@ -42,4 +42,4 @@ private:
     std::uint16_t names_ = 0;
 };
 
-}  // namespace kvds
+}  // namespace kvds::test

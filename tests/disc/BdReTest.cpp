@@ -1,7 +1,7 @@
 #include "disc/BdReBuilder.h"
 #include "disc/FileSystemFixture.h"
 
-namespace kvds {
+namespace kvds::test {
 namespace {
 
 using testing::ElementsAre;
@@ -102,4 +102,4 @@ TEST_F(BdRe, FailsOnDamagedTables) {
 }
 
 }  // namespace
-}  // namespace kvds
+}  // namespace kvds::test

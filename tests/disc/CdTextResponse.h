@@ -4,7 +4,7 @@
 
 #include "foundation/streams/ByteReader.h"
 
-namespace kvds {
+namespace kvds::test {
 
 /// Packs as a drive hands them over.
 inline std::vector<std::uint8_t> CdTextResponse(ByteSpan packs) {
@@ -15,4 +15,4 @@ inline std::vector<std::uint8_t> CdTextResponse(ByteSpan packs) {
     return response;
 }
 
-}  // namespace kvds
+}  // namespace kvds::test

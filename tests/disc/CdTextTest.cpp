@@ -7,7 +7,7 @@
 
 #include "disc/CdTextResponse.h"
 
-namespace kvds {
+namespace kvds::test {
 namespace {
 
 using namespace std::string_literals;
@@ -159,4 +159,4 @@ TEST(CdText, IsEditedThroughAClone) {
 }
 
 }  // namespace
-}  // namespace kvds
+}  // namespace kvds::test

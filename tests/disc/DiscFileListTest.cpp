@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kvds {
+namespace kvds::test {
 namespace {
 
 TEST(DiscFileList, FindsTheNewestEntryOfANameInAnyCase) {
@@ -36,4 +36,4 @@ TEST(DiscFileList, MapsAFragmentedFileAsOneRun) {
 }
 
 }  // namespace
-}  // namespace kvds
+}  // namespace kvds::test

@@ -5,7 +5,7 @@
 #include "disc/Base/DiscFileSystem.h"
 #include "disc/MemoryDisc.h"
 
-namespace kvds {
+namespace kvds::test {
 
 /// A disc, its file system, and what the last listing reported.
 class FileSystemFixture : public testing::Test, private ListingSink {
@@ -37,4 +37,4 @@ private:
     void OnEmptyDirectory(const DirectoryRecord& directory) override { emptyDirectories.push_back(directory.name); }
 };
 
-}  // namespace kvds
+}  // namespace kvds::test

@@ -2,7 +2,7 @@
 
 #include "disc/FileSystemFixture.h"
 
-namespace kvds {
+namespace kvds::test {
 namespace {
 
 using testing::ElementsAre;
@@ -117,4 +117,4 @@ TEST_F(Bridge, FindsThroughUdfWhatTheIsoSideCannotGive) {
 }
 
 }  // namespace
-}  // namespace kvds
+}  // namespace kvds::test

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace kvds {
+namespace kvds::test {
 
 std::string DiscImagePath(const std::string& name) {
     return KVDS_DISC_IMAGES "/" + name;
@@ -44,4 +44,4 @@ std::optional<Sector> MemoryDisc::ReadSector(std::uint32_t sector) {
     return found != sectors.end() ? found->second : Sector{};
 }
 
-}  // namespace kvds
+}  // namespace kvds::test

@@ -6,9 +6,9 @@
 
 #include "disc/Base/SectorSource.h"
 
-namespace kvds {
+namespace kvds::test {
 
-/// The path of an image that MakeImages.cmake makes.
+/// The path of an image that make_images.sh makes.
 std::string DiscImagePath(const std::string& name);
 
 /// A disc of one track in memory. Sectors that were never written hold zeros.
@@ -52,4 +52,4 @@ public:
     std::uint32_t reads = 0;
 };
 
-}  // namespace kvds
+}  // namespace kvds::test

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace kvds {
+namespace kvds::test {
 namespace {
 
 TEST(SectorRemapTable, MapsGroupsOfSixteenUpToItsLimit) {
@@ -29,4 +29,4 @@ TEST(SectorRemapTable, MapsGroupsOfSixteenUpToItsLimit) {
 }
 
 }  // namespace
-}  // namespace kvds
+}  // namespace kvds::test

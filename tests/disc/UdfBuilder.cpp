@@ -1,6 +1,6 @@
 #include "disc/UdfBuilder.h"
 
-namespace kvds {
+namespace kvds::test {
 namespace {
 
 constexpr std::size_t DescriptorSizes[] = {8, 16, 20};
@@ -75,4 +75,4 @@ void UdfBuilder::Continuation(std::uint32_t block, const Extents& extents) {
     WriteExtents(Block(block).U16LE(258).Zeros(18).U32LE(length), extents, AllocationType::Short);
 }
 
-}  // namespace kvds
+}  // namespace kvds::test

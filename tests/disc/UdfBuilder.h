@@ -6,7 +6,7 @@
 #include "disc/Base/UdfFileEntry.h"
 #include "disc/MemoryDisc.h"
 
-namespace kvds {
+namespace kvds::test {
 
 /// Writes the UDF structures that no tool here makes, block by block. It sets only the fields that a reader looks at.
 class UdfBuilder {
@@ -61,4 +61,4 @@ inline AllocationDescriptor ContinuedAt(std::uint32_t block) {
     return {AllocationDescriptor::Kind::Continuation, SectorSize, block};
 }
 
-}  // namespace kvds
+}  // namespace kvds::test

@@ -3,7 +3,7 @@
 #include "disc/FileSystemFixture.h"
 #include "disc/UdfBuilder.h"
 
-namespace kvds {
+namespace kvds::test {
 namespace {
 
 using testing::ElementsAre;
@@ -146,4 +146,4 @@ TEST_F(Udf, FailsSoonOnAHostileVolume) {
 }
 
 }  // namespace
-}  // namespace kvds
+}  // namespace kvds::test

@@ -1,6 +1,7 @@
 #include "disc/Base/VolumePath.h"
 
 #include "disc/Base/DamagedDisc.h"
+#include "disc/Base/DiscPaths.h"
 #include "disc/Base/Host.h"
 #include "disc/Base/Sector.h"
 
@@ -12,8 +13,7 @@ std::vector<std::string> SplitVolumePath(std::string_view path) {
 
     std::vector<std::string> components;
     for (;;) {
-        std::size_t separator = path.find('\\');
-        if (separator == std::string_view::npos) separator = path.find('/');
+        const std::size_t separator = FindFirstSeparator(path);
         if (path.empty() || separator == 0) return {};
 
         components.push_back(ToUpperAnsi(path.substr(0, separator)));
