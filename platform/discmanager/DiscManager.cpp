@@ -87,8 +87,8 @@ int GetSessionInfo(Manager* manager, std::uint32_t* sessions, std::uint32_t* fir
     return Ok;
 }
 
-int GetTrackInfo(Manager* manager, std::uint32_t number, std::uint32_t* start, std::uint32_t* length, std::uint32_t* end,
-                 std::uint32_t* flags) {
+int GetTrackInfo(Manager* manager, std::uint32_t number, std::uint32_t* start, std::uint32_t* length,
+                 std::uint32_t* end, std::uint32_t* flags) {
     constexpr std::uint32_t MayHoldFileSystem = 0x10000;
 
     const ImageDisc::Track* const track = manager->disc ? manager->disc->FindTrack(number) : nullptr;

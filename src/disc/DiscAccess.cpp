@@ -17,7 +17,8 @@ constexpr std::pair<FormatSet, const char*> FormatFiles[] = {
 };
 
 /// The formats whose structures count sectors as if no file were fragmented.
-constexpr FormatSet MappedFormats = DiscFormat::DvdVideo | DiscFormat::DvdAudio | DiscFormat::VideoRm | DiscFormat::VideoRk;
+constexpr FormatSet MappedFormats =
+    DiscFormat::DvdVideo | DiscFormat::DvdAudio | DiscFormat::VideoRm | DiscFormat::VideoRk;
 
 // How far before the end of its last track an unfinished disc keeps what leads to its volume.
 constexpr std::uint32_t RecognitionBeforeEnd = 32;
@@ -40,8 +41,11 @@ CDiscAccess::CDiscAccess(DiscMode mode, std::string root, CCritSec& lock, HRESUL
     Init(mode, result, componentFolder);
 }
 
-CDiscAccess::CDiscAccess(DiscMode mode, std::string root, CCritSec& lock, HRESULT& result, const VolumeLocation& location)
-    : root_(std::move(root)), lock_(lock), volumeLocated_(location.recognitionStart != 0 && location.anchorSector != 0) {
+CDiscAccess::CDiscAccess(DiscMode mode, std::string root, CCritSec& lock, HRESULT& result,
+                         const VolumeLocation& location)
+    : root_(std::move(root)),
+      lock_(lock),
+      volumeLocated_(location.recognitionStart != 0 && location.anchorSector != 0) {
     fileSystem_.Udf().SetLocation(location);
     Init(mode, result, nullptr);
 }
@@ -56,7 +60,7 @@ void CDiscAccess::Init(DiscMode mode, HRESULT& result, const char* componentFold
     listed_ = mode == DiscMode::Folder;  // A folder has no file system to fall back on.
     CreateBackend(mode, result, componentFolder);
     PrepareListing(componentFolder ? ListingMode::Plain : ListingMode::WithExtents);
-    discType_ = reader_.GetDiscType().value_or(DiscTypeCode::Unknown);
+    discType_ = reader_.GetDiscType();
 }
 
 void CDiscAccess::CreateBackend(DiscMode mode, HRESULT& result, const char* componentFolder) {
@@ -193,7 +197,8 @@ std::optional<VolumeLocation> CDiscAccess::GetVolumeLocation() {
 /// Of the last track, on a disc of one session.
 std::optional<std::uint32_t> CDiscAccess::FindTrackEnd() {
     const DriveReader::Sessions sessions = reader_.QuerySessions();
-    const std::optional<TrackInfo> track = sessions.IsSingle() ? reader_.GetTrackInfo(sessions.info->lastTrack) : std::nullopt;
+    const std::optional<TrackInfo> track =
+        sessions.IsSingle() ? reader_.GetTrackInfo(sessions.info->lastTrack) : std::nullopt;
     if (!track) return std::nullopt;
     return track->end;
 }
@@ -208,7 +213,7 @@ std::optional<std::uint32_t> CDiscAccess::FindRemapBlock(std::uint32_t trackEnd)
 }
 
 std::optional<VolumeLocation> CDiscAccess::FindVolumeAtTrackEnd() {
-    const DiscTypeCode type = reader_.GetDiscType().value_or(DiscTypeCode::Unknown);
+    const DiscTypeCode type = reader_.GetDiscType();
     const std::optional<std::uint32_t> end = MayBeUnfinished(type) ? FindTrackEnd() : std::nullopt;
     if (!end) return std::nullopt;
     if (!MayHaveRemapBlock(type)) return VolumeLocation{*end - RecognitionBeforeEnd, *end - AnchorBeforeEnd};
@@ -235,7 +240,8 @@ std::uint32_t CDiscAccess::RemapSectorFromDisc(std::uint32_t sector) {
     constexpr std::uint32_t SectorsRead = 2;
 
     const CCritSecLock locked(&lock_);
-    const std::optional<std::uint32_t> end = reader_.GetDiscType() == DiscTypeCode::RemappedOnDemand ? FindTrackEnd() : std::nullopt;
+    const std::optional<std::uint32_t> end =
+        reader_.GetDiscType() == DiscTypeCode::RemappedOnDemand ? FindTrackEnd() : std::nullopt;
     const std::optional<std::uint32_t> start = end ? FindRemapBlock(*end) : std::nullopt;
 
     std::vector<std::uint8_t> block(SectorsRead * SectorSize);

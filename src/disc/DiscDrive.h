@@ -40,12 +40,15 @@ public:
 
     virtual int GetDriveLetter(char* /*letter*/) { return DriveResult::Ok; }
     virtual int OpenDrive(char /*letter*/) { return DriveResult::Ok; }
-    virtual int ReadSectors(std::uint32_t /*first*/, void* /*buffer*/, std::uint32_t /*count*/) { return DriveResult::Ok; }
+    virtual int ReadSectors(std::uint32_t /*first*/, void* /*buffer*/, std::uint32_t /*count*/) {
+        return DriveResult::Ok;
+    }
     virtual int GetFingerprint(std::uint32_t* /*sum*/, std::uint32_t* /*sample*/) { return DriveResult::Ok; }
     virtual int GetCapacity(std::uint32_t* /*sectors*/) { return DriveResult::Ok; }
     virtual int GetDiscInfo(std::uint32_t* /*type*/, std::uint32_t* /*second*/) { return DriveResult::Ok; }
 
-    virtual int GetSessionInfo(std::uint32_t* /*sessions*/, std::uint32_t* /*firstTrack*/, std::uint32_t* /*lastTrack*/) {
+    virtual int GetSessionInfo(std::uint32_t* /*sessions*/, std::uint32_t* /*firstTrack*/,
+                               std::uint32_t* /*lastTrack*/) {
         return DriveResult::Ok;
     }
 
@@ -65,7 +68,9 @@ public:
     // and an AOB offset, count from the start of their set; the others are sectors of the disc. Sets count from 1.
     virtual int SetVideoManagerVobStart(std::uint32_t) { return DriveResult::Ok; }
     virtual int SetTitleSetStarts(std::span<const std::uint32_t>) { return DriveResult::Ok; }
-    virtual int SetTitleSetVobStarts(int /*set*/, std::uint32_t /*menu*/, std::uint32_t /*title*/) { return DriveResult::Ok; }
+    virtual int SetTitleSetVobStarts(int /*set*/, std::uint32_t /*menu*/, std::uint32_t /*title*/) {
+        return DriveResult::Ok;
+    }
     virtual int SetAudioManagerVobStart(std::uint32_t) { return DriveResult::Ok; }
     virtual int SetAudioStillStart(std::uint32_t) { return DriveResult::Ok; }
     virtual int SetAudioStillVobStart(std::uint32_t) { return DriveResult::Ok; }

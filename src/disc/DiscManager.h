@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 namespace kvds {
 
@@ -45,6 +46,16 @@ using UniqueDiscManager = std::unique_ptr<DiscManager, DiscManagerDeleter>;
 
 /// The library's file name on this family of Windows.
 const char* DiscManagerFileName();
+
+/// The folder of the product's DVD components, which lies beside the shared "Lib" folder; empty when that is not set.
+/// The setting is read once in a process.
+const std::wstring& GetDiscManagerFolder();
+
+/// The library in that folder; without one its bare file name, for the system to search.
+std::wstring GetDiscManagerPath();
+
+/// False for a null library too.
+bool CanDestroyDiscManager(HMODULE library);
 
 /// Null when the library is null or makes none. The library must stay loaded until the manager is gone.
 UniqueDiscManager CreateDiscManager(HMODULE library);

@@ -5,6 +5,10 @@ namespace {
 
 constexpr int ManagerNotReady = 5;
 
+constexpr bool IsUsableState(int state) {
+    return state == 0 || state == 4;
+}
+
 /// Consecutive operations of the drive interface that go to consecutive slots of the manager.
 struct OperationRange {
     unsigned first;
@@ -28,6 +32,7 @@ CDiscManagerProxy::CDiscManagerProxy(const char* libraryPath, CCritSec& lock, HR
         const CCritSecLock locked(&lock_);
         manager_ = CreateDiscManager(library_.get());
     }
+    if (IsUsableState(Call(ManagerSlot::GetState))) return;
     if (Call(ManagerSlot::GetState) == ManagerNotReady) result = ERROR_NOT_READY;
 }
 

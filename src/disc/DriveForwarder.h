@@ -7,7 +7,8 @@
 
 namespace kvds {
 
-/// Owns a backend, if any, and offers its operations. Without one they return DriveResult::NoBackend. They take no lock.
+/// Owns a backend, if any, and offers its operations. Without one they return DriveResult::NoBackend. They take no
+/// lock.
 class DriveForwarder {
 public:
     bool HasBackend() const { return backend_ != nullptr; }
@@ -23,11 +24,17 @@ public:
         return Forward(&CDiscDrive::ReadSectors, first, buffer, count);
     }
 
+    int ReadSectors(std::uint32_t first, void* buffer, std::uint32_t count, std::uint32_t /*ignored*/) {
+        return ReadSectors(first, buffer, count);
+    }
+
     int GetFingerprint(std::uint32_t* sum, std::uint32_t* sample) {
         return Forward(&CDiscDrive::GetFingerprint, sum, sample);
     }
 
-    int GetDiscInfo(std::uint32_t* type, std::uint32_t* second) { return Forward(&CDiscDrive::GetDiscInfo, type, second); }
+    int GetDiscInfo(std::uint32_t* type, std::uint32_t* second) {
+        return Forward(&CDiscDrive::GetDiscInfo, type, second);
+    }
 
     int GetSessionInfo(std::uint32_t* sessions, std::uint32_t* firstTrack, std::uint32_t* lastTrack) {
         return Forward(&CDiscDrive::GetSessionInfo, sessions, firstTrack, lastTrack);
@@ -49,7 +56,9 @@ public:
     int SetAudioManagerVobStart(std::uint32_t start) { return Forward(&CDiscDrive::SetAudioManagerVobStart, start); }
     int SetAudioStillStart(std::uint32_t start) { return Forward(&CDiscDrive::SetAudioStillStart, start); }
     int SetAudioStillVobStart(std::uint32_t start) { return Forward(&CDiscDrive::SetAudioStillVobStart, start); }
-    int SetTitleSetStarts(std::span<const std::uint32_t> starts) { return Forward(&CDiscDrive::SetTitleSetStarts, starts); }
+    int SetTitleSetStarts(std::span<const std::uint32_t> starts) {
+        return Forward(&CDiscDrive::SetTitleSetStarts, starts);
+    }
 
     int SetTitleSetVobStarts(int set, std::uint32_t menu, std::uint32_t title) {
         return Forward(&CDiscDrive::SetTitleSetVobStarts, set, menu, title);

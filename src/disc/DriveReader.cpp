@@ -21,7 +21,8 @@ std::optional<TrackInfo> DriveReader::GetTrackInfo(std::uint32_t track) {
     const CCritSecLock locked(&lock_);
     TrackInfo info;
     std::uint32_t flags = 0;
-    if (drive_.GetTrackInfo(track, &info.start, &info.length, &info.end, &flags) != DriveResult::Ok) return std::nullopt;
+    if (drive_.GetTrackInfo(track, &info.start, &info.length, &info.end, &flags) != DriveResult::Ok)
+        return std::nullopt;
     info.usable = flags & UsableTrackFlag;
     return info;
 }
@@ -32,11 +33,10 @@ std::optional<std::uint32_t> DriveReader::GetCapacity() {
     return sectors;
 }
 
-std::optional<DiscTypeCode> DriveReader::GetDiscType() {
+DiscTypeCode DriveReader::GetDiscType() {
     auto type = static_cast<std::uint32_t>(DiscTypeCode::Unknown);
     std::uint32_t second = 0;
-    if (drive_.GetDiscInfo(&type, &second) != DriveResult::Ok) return std::nullopt;
-    return DiscTypeCode{type};
+    return drive_.GetDiscInfo(&type, &second) == DriveResult::Ok ? DiscTypeCode{type} : DiscTypeCode::Unknown;
 }
 
 }  // namespace kvds

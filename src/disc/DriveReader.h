@@ -39,8 +39,8 @@ public:
     std::optional<std::uint32_t> GetCapacity() override;
     std::uint32_t TranslateSector(std::uint32_t sector) override { return remapTable_.RemapSector(sector); }
 
-    /// No value when the drive fails.
-    std::optional<DiscTypeCode> GetDiscType();
+    /// Unknown when the drive fails.
+    DiscTypeCode GetDiscType();
 
     struct Sessions {
         std::optional<SessionInfo> info;

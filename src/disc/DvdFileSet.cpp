@@ -28,7 +28,8 @@ DvdFileSet::DvdFileSet(const std::string& folder, const char* prefix, std::size_
     if (!information_.IsOpen()) return;
 
     menu_ = ReadOnlyFile(stem + "0." + extension);
-    for (int file = 1; file <= MaxTitleFiles; ++file) titles_.emplace_back(stem + std::to_string(file) + '.' + extension);
+    for (int file = 1; file <= MaxTitleFiles; ++file)
+        titles_.emplace_back(stem + std::to_string(file) + '.' + extension);
 }
 
 bool DvdFileSet::ReadInformation(std::uint32_t sector, std::span<std::uint8_t> buffer) const {

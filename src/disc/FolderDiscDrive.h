@@ -31,7 +31,9 @@ public:
     int SetAudioManagerVobStart(std::uint32_t start) override { return audioManager_.SetVobStart(start); }
     int SetAudioStillStart(std::uint32_t start) override;
     int SetAudioStillVobStart(std::uint32_t start) override { return audioStill_.SetVobStart(start); }
-    int SetAudioTitleSetStarts(std::span<const std::uint32_t> starts) override { return audioTitles_.SetStarts(starts); }
+    int SetAudioTitleSetStarts(std::span<const std::uint32_t> starts) override {
+        return audioTitles_.SetStarts(starts);
+    }
     int SetAudioTitleSetAobStart(int set, std::uint32_t offset) override;
 
 private:

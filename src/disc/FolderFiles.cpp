@@ -29,7 +29,8 @@ bool FolderHas(std::string_view folder, std::string_view name) {
 }
 
 ReadOnlyFile::ReadOnlyFile(const std::string& path)
-    : handle_(NullIfInvalid(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr))) {
+    : handle_(
+          NullIfInvalid(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr))) {
     LARGE_INTEGER size;
     if (handle_ && GetFileSizeEx(handle_.get(), &size)) size_ = size.QuadPart;
 }

@@ -14,7 +14,8 @@ bool HasAdvancedContent(const std::string& folder) {
     if (!root || !IsHdDvdRoot(*root)) return false;
 
     const std::string advanced = JoinPath(*root, "ADV_OBJ");
-    return FolderHas(advanced, "DISCID.DAT") && (FolderHas(advanced, "VPLST???.XPL") || FolderHas(advanced, "APLST???.XPL"));
+    return FolderHas(advanced, "DISCID.DAT") &&
+           (FolderHas(advanced, "VPLST???.XPL") || FolderHas(advanced, "APLST???.XPL"));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ std::vector<std::uint8_t> ReadToc(DiscManager& manager, const TocRequest& reques
     constexpr std::uint32_t Track = 0;
     const CAlignedBuffer buffer(request.responseSize, true, TransferAlignment);
     std::uint8_t* const data = buffer.GetData();
-    if (!data || CallManager(manager, ManagerSlot::ReadToc, data, buffer.GetSize(), request.format, Track, request.flag)) {
+    if (!data ||
+        CallManager(manager, ManagerSlot::ReadToc, data, buffer.GetSize(), request.format, Track, request.flag)) {
         return {};
     }
     return {data, data + buffer.GetSize()};

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <vector>
 
 #include "disc/DiscFormats.h"
 #include "disc/DriveReader.h"
@@ -28,24 +27,6 @@ bool BeginsWith(DriveReader& disc, std::uint32_t number, std::string_view signat
     return sector && HasSignature(*sector, signature);
 }
 
-std::vector<TrackInfo> UsableTracks(DriveReader& disc, const SessionInfo& session) {
-    std::vector<TrackInfo> tracks;
-    for (std::uint32_t number = session.firstTrack; number <= std::min(session.lastTrack, MaxTrackNumber); ++number) {
-        const std::optional<TrackInfo> track = disc.GetTrackInfo(number);
-        if (track && track->usable) tracks.push_back(*track);
-    }
-    return tracks;
-}
-
-/// In the last block of the first track that holds a title set.
-bool HasTemporaryVmgiInTrack(DriveReader& disc, const std::vector<TrackInfo>& tracks) {
-    for (const TrackInfo& track : tracks) {
-        if (!BeginsWith(disc, track.start, TitleSetIdentifier)) continue;
-        return BeginsWith(disc, track.start + track.length - EccBlock, TemporaryVmgiIdentifier);
-    }
-    return false;
-}
-
 /// Where an anchor says or, without one, in any block of the two areas set aside for it.
 bool HasTemporaryVmgiAtAnchor(DriveReader& disc) {
     constexpr std::uint32_t AnchorSectors[] = {704, 736};
@@ -70,41 +51,72 @@ bool HasTemporaryVmgiAtAnchor(DriveReader& disc) {
     return false;
 }
 
-/// Identifiers outweigh a pack header. The scan ends at the first track that cannot be read.
-FormatSet ScanTrackStarts(DriveReader& disc, const std::vector<TrackInfo>& tracks) {
-    FormatSet identified = 0;
-    FormatSet guessed = 0;
-    for (const TrackInfo& track : tracks) {
-        const std::optional<Sector> sector = disc.ReadSector(track.start);
-        if (!sector) return identified != 0 ? identified : guessed;
+/// Calls `visit` with each usable track of a disc of one session, until it returns false. Returns Unreadable when the
+/// drive says so of the disc, else what `visit` has put into its second argument.
+template <class Visit>
+FormatSet ScanTracks(DriveReader& disc, Visit visit) {
+    const DriveReader::Sessions sessions = disc.QuerySessions();
+    if (!sessions.IsSingle()) return sessions.unreadable ? DiscFormat::Unreadable : 0;
 
-        for (const auto& [identifier, format] : Identifiers) {
-            if (HasSignature(*sector, identifier)) identified |= format;
-        }
-        if (HasSignature(*sector, PackStartCode)) guessed = DiscFormat::DvdVideoByPackHeader;
+    FormatSet formats = 0;
+    const std::uint32_t lastTrack = std::min(sessions.info->lastTrack, MaxTrackNumber);
+    for (std::uint32_t number = sessions.info->firstTrack; number <= lastTrack; ++number) {
+        const std::optional<TrackInfo> track = disc.GetTrackInfo(number);
+        if (track && track->usable && !visit(*track, formats)) break;
     }
-    if (identified != DiscFormat::DvdRecording) identified &= ~DiscFormat::DvdRecording;
-    return identified != 0 ? identified : guessed;
+    return formats;
+}
+
+FormatSet FindTemporaryVmgi(DriveReader& disc) {
+    const DiscTypeCode type = disc.GetDiscType();
+    if (type == DiscTypeCode::TemporaryVmgiAtAnchor) {
+        return HasTemporaryVmgiAtAnchor(disc) ? DiscFormat::DvdVideoByTemporaryVmgi : 0;
+    }
+    if (type != DiscTypeCode::TemporaryVmgiInTrack) return 0;
+
+    // In the last block of the first track that holds a title set.
+    return ScanTracks(disc, [&](const TrackInfo& track, FormatSet& formats) {
+        if (!BeginsWith(disc, track.start, TitleSetIdentifier)) return true;
+        if (BeginsWith(disc, track.start + track.length - EccBlock, TemporaryVmgiIdentifier)) {
+            formats = DiscFormat::DvdVideoByTemporaryVmgi;
+        }
+        return false;
+    });
+}
+
+FormatSet FindIdentifiers(DriveReader& disc) {
+    if (!MayBeUnfinished(disc.GetDiscType())) return 0;
+
+    bool complete = true;
+    const FormatSet found = ScanTracks(disc, [&](const TrackInfo& track, FormatSet& formats) {
+        const std::optional<Sector> sector = disc.ReadSector(track.start);
+        if (!sector) return complete = false;
+        for (const auto& [identifier, format] : Identifiers) {
+            if (HasSignature(*sector, identifier)) formats |= format;
+        }
+        return true;
+    });
+    // A recording yields to any other format.
+    return complete && found != DiscFormat::DvdRecording ? found & ~DiscFormat::DvdRecording : found;
+}
+
+FormatSet FindPackHeader(DriveReader& disc) {
+    if (!MayBeUnfinished(disc.GetDiscType())) return 0;
+
+    return ScanTracks(disc, [&](const TrackInfo& track, FormatSet& formats) {
+        const std::optional<Sector> sector = disc.ReadSector(track.start);
+        if (sector && HasSignature(*sector, PackStartCode)) formats = DiscFormat::DvdVideoByPackHeader;
+        return sector && formats == 0;
+    });
 }
 
 }  // namespace
 
 FormatSet DetectSectorFormats(DriveReader& disc) {
-    const DiscTypeCode type = disc.GetDiscType().value_or(DiscTypeCode::Unknown);
-    if (!MayBeUnfinished(type)) return 0;
-    if (type == DiscTypeCode::TemporaryVmgiAtAnchor && HasTemporaryVmgiAtAnchor(disc)) {
-        return DiscFormat::DvdVideoByTemporaryVmgi;
+    for (const auto find : {FindTemporaryVmgi, FindIdentifiers, FindPackHeader}) {
+        if (const FormatSet formats = find(disc)) return formats;
     }
-
-    const DriveReader::Sessions sessions = disc.QuerySessions();
-    if (sessions.unreadable) return DiscFormat::Unreadable;
-    if (!sessions.IsSingle()) return 0;
-
-    const std::vector<TrackInfo> tracks = UsableTracks(disc, *sessions.info);
-    if (type == DiscTypeCode::TemporaryVmgiInTrack && HasTemporaryVmgiInTrack(disc, tracks)) {
-        return DiscFormat::DvdVideoByTemporaryVmgi;
-    }
-    return ScanTrackStarts(disc, tracks);
+    return 0;
 }
 
 }  // namespace kvds

@@ -20,7 +20,8 @@ BdReBuilder::BdReBuilder(MemoryDisc& disc, std::uint32_t anchorSector) : disc_(d
     for (const std::uint32_t base : {MainBase, ReserveBase}) {
         MemoryDisc::Writer header = disc_.At(base, 10);
         header.U16BE(Directories).U16BE(Extents).U16BE(Third).U16BE(Names).Zeros(4).U16BE(1).Text("item");
-        for (int block = 0; block < ChainLength; ++block) header.U16BE(block == Directories ? SecondDirectoryBlock : End);
+        for (int block = 0; block < ChainLength; ++block)
+            header.U16BE(block == Directories ? SecondDirectoryBlock : End);
         disc_.At(base + Third * BlockSectors, 32).U8(1).U8(0).U16BE(3).Zeros(4).Text("\1\1\1");
     }
     AddDirectory(Root, "");

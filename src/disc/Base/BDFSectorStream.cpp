@@ -19,7 +19,8 @@ std::optional<Sector> CBDFBlockMap::GetSector(std::uint32_t sector) const {
 }
 
 CBDFSectorStream::CBDFSectorStream(SectorSource& disc, std::uint32_t firstSector)
-    : position_(std::uint64_t{firstSector} * SectorSize), getSector_(std::bind_front(&SectorSource::ReadSector, &disc)) {}
+    : position_(std::uint64_t{firstSector} * SectorSize),
+      getSector_(std::bind_front(&SectorSource::ReadSector, &disc)) {}
 
 CBDFSectorStream::CBDFSectorStream(CBDFBlockMap map)
     : position_(std::uint64_t{map.FirstSector()} * SectorSize),

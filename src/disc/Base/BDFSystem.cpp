@@ -43,20 +43,24 @@ std::uint8_t RecordType(ByteSpan record) {
     return HasSignature(record, "BDFS") && record[VersionAt] == KnownVersion ? record[RecordTypeAt] : 0;
 }
 
-bool IsAnchorPlace(SectorSource& source, std::uint32_t number) {
+Sector GetSector(SectorSource& source, std::uint32_t number) {
     const std::optional<Sector> sector = source.ReadSector(number);
     RequireIntact(sector.has_value());
-    return RecordType(*sector) >= AnchorRecordType && RecordType(*sector) <= LastRecordType;
+    return *sector;
+}
+
+bool IsAnchorPlace(SectorSource& source, std::uint32_t number) {
+    const std::uint8_t type = RecordType(GetSector(source, number));
+    return type >= AnchorRecordType && type <= LastRecordType;
 }
 
 Sector ReadNewestAnchorRecord(SectorSource& source, std::uint32_t anchorSector) {
     Sector newest{};
     const auto sequenceNumber = [](const Sector& record) { return FieldAt(record, SequenceNumberAt).U32BE(); };
     for (std::uint32_t i = 0; i < AnchorRecordCount; ++i) {
-        const std::optional<Sector> record = source.ReadSector(anchorSector + i * CBDFBlockMap::SectorsPerBlock);
-        RequireIntact(record.has_value());
-        if (RecordType(*record) != AnchorRecordType) break;
-        if (sequenceNumber(*record) > sequenceNumber(newest)) newest = *record;
+        const Sector record = GetSector(source, anchorSector + i * CBDFBlockMap::SectorsPerBlock);
+        if (RecordType(record) != AnchorRecordType) break;
+        if (sequenceNumber(record) > sequenceNumber(newest)) newest = record;
     }
     RequireIntact(sequenceNumber(newest) > 0);
     return newest;

@@ -28,7 +28,8 @@ void CDiscFileList::AddExtent(std::uint32_t partitionStart, std::uint32_t positi
 }
 
 const CDiscFileEntry* CDiscFileList::FindEntry(std::string_view fullName) const {
-    const auto found = std::ranges::find(entries_.rbegin(), entries_.rend(), ToUpperAnsi(fullName), &CDiscFileEntry::Name);
+    const auto found =
+        std::ranges::find(entries_.rbegin(), entries_.rend(), ToUpperAnsi(fullName), &CDiscFileEntry::Name);
     return found != entries_.rend() ? &*found : nullptr;
 }
 

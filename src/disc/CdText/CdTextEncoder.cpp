@@ -48,9 +48,9 @@ private:
         pack.type = type;
         pack.track = static_cast<std::uint8_t>(track);
         pack.sequence = static_cast<std::uint8_t>(packs_.size());
-        pack.flags = static_cast<std::uint8_t>((doubleByte_ ? CdTextPack::DoubleByteFlag : 0) |
-                                               block << CdTextPack::BlockShift |
-                                               std::min(charactersBefore, MaxCharacterPosition));
+        pack.flags =
+            static_cast<std::uint8_t>((doubleByte_ ? CdTextPack::DoubleByteFlag : 0) | block << CdTextPack::BlockShift |
+                                      std::min(charactersBefore, MaxCharacterPosition));
         packs_.push_back(pack);
         ++size_.packsOfType[type - CdTextPack::Title];
     }

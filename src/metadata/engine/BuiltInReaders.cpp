@@ -1,6 +1,8 @@
 #include "metadata/engine/BuiltInReaders.h"
 
+#include "metadata/readers/CddaReader.h"
 #include "metadata/readers/StreamCounter.h"
+#include "metadata/readers/volume/VolumeMetaDataFactory.h"
 
 namespace kvds {
 namespace {
@@ -12,7 +14,9 @@ std::shared_ptr<CMetaDataFactory> Create() {
 
 // Readers run by ascending priority, and those of equal priority in this order.
 constexpr BuiltInReader Readers[] = {
+    {Create<CCddaReader>, 0.5},
     {Create<CStreamCounter>, 1.0},
+    {Create<CVolumeMetaDataFactory>, 1.0},
 };
 
 }  // namespace

@@ -98,7 +98,11 @@ TEST_F(FolderDiscDrive, ServesDvdAudio) {
 
     drive.SetAudioTitleSetStarts(std::array{200u, 300u});
     drive.SetAudioTitleSetAobStart(1, 30);
-    ExpectReads({{11, "AUDIO_TS.VOB:1"}, {101, "AUDIO_SV.IFO:1"}, {122, "AUDIO_SV.VOB:2"}, {303, "ATS_02_0.IFO:3"}, {201, "ATS_01_0.IFO:1"}});
+    ExpectReads({{11, "AUDIO_TS.VOB:1"},
+                 {101, "AUDIO_SV.IFO:1"},
+                 {122, "AUDIO_SV.VOB:2"},
+                 {303, "ATS_02_0.IFO:3"},
+                 {201, "ATS_01_0.IFO:1"}});
     drive.SetAudioTitleSetAobStart(2, 2);
     drive.SetAudioStillStart(0);
     ExpectReads({{231, "ATS_01_1.AOB:1"}, {12, "AUDIO_TS.VOB:2"}});

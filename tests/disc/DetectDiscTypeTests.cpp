@@ -33,7 +33,8 @@ TEST(DetectDiscType, KnowsTheLayoutsOfFolders) {
         {advanced + "HVDVD_TS/FEATURE.EVO", HdDvd},
         {advanced, None},
     };
-    for (const auto& [files, kind] : cases) EXPECT_EQ(DetectDiscType(DiscFolder(files).Path().c_str(), L""), kind) << files;
+    for (const auto& [files, kind] : cases)
+        EXPECT_EQ(DetectDiscType(DiscFolder(files).Path().c_str(), L""), kind) << files;
 
     EXPECT_EQ(DetectDiscType(nullptr, L""), None);
     EXPECT_EQ(DetectDiscType(DiscFolder(vcd).Path().c_str(), nullptr), None);

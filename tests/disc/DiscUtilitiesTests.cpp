@@ -11,7 +11,8 @@ namespace kvds::test {
 namespace {
 
 TEST(AlignedBuffer, IsAlignedPaddedAndZeroed) {
-    const std::pair<std::uint32_t, std::uint32_t> alignments[] = {{0, 4}, {6, 4}, {100, 64}, {5000, 4096}, {70000, 65536}};
+    const std::pair<std::uint32_t, std::uint32_t> alignments[] = {
+        {0, 4}, {6, 4}, {100, 64}, {5000, 4096}, {70000, 65536}};
     for (const auto& [asked, given] : alignments) {
         const CAlignedBuffer buffer(9, true, asked);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.GetData()) % given, 0u) << asked;

@@ -26,7 +26,8 @@ protected:
 
 // mkudffs makes only empty volumes, so each gets a file in place of the root directory that it came with.
 TEST_F(Udf, ReadsVolumesMadeByMkudffs) {
-    const std::pair<const char*, std::uint32_t> imagesAndRoots[] = {{"udf102.img", 2}, {"udf201.img", 3}, {"vat.img", 1}};
+    const std::pair<const char*, std::uint32_t> imagesAndRoots[] = {
+        {"udf102.img", 2}, {"udf201.img", 3}, {"vat.img", 1}};
     for (const auto& [image, root] : imagesAndRoots) {
         SCOPED_TRACE(image);
         disc = MemoryDisc::FromImage(image);
@@ -120,7 +121,10 @@ TEST_F(Udf, FailsSoonOnAHostileVolume) {
         udf.Directory(Root, {{"MOVIE.VOB", 2}, {"D", 10, true}});
     };
     const std::pair<const char*, std::function<void()>> damages[] = {
-        {"a circle of directories", [&] { udf.Directory(Root, {{"MOVIE.VOB", 2}, {"D", Root, true}}); }},
+        {"a circle of directories",
+         [&] {
+             udf.Directory(Root, {{"MOVIE.VOB", 2}, {"D", Root, true}});
+         }},
         {"2^60 ways down", [&] { folders("D", 60, 2); }},
         {"a path that is too long", [&] { folders(std::string(100, 'D'), 3, 1); }},
         {"a circle of extents",
@@ -128,7 +132,10 @@ TEST_F(Udf, FailsSoonOnAHostileVolume) {
              udf.File(2, 5000, {Recorded(100, 1), ContinuedAt(3)});
              udf.Continuation(3, {Recorded(101, 1), ContinuedAt(3)});
          }},
-        {"extents continued nowhere", [&] { udf.File(2, 5000, {Recorded(100, 1), ContinuedAt(3)}); }},
+        {"extents continued nowhere",
+         [&] {
+             udf.File(2, 5000, {Recorded(100, 1), ContinuedAt(3)});
+         }},
         {"an endless descriptor sequence", [&] { disc.At(256, 20).U32LE(1000).Zeros(4).U32LE(0xFFFFFFFF); }},
         {"attributes past the sector", [&] { udf.Block(2, 168).U32LE(0xFFFFFFF0); }},
         {"descriptors past the sector", [&] { udf.Block(2, 172).U32LE(2000); }},

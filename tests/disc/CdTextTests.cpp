@@ -28,12 +28,9 @@ ByteSpan BytesOf(const Packs& packs) {
 
 /// An album of two tracks. The first title fills its pack, so that the next one begins with the terminator.
 Packs EnglishDisc() {
-    return {Pack(0x80, 0, 0, 0, "Twelve chars"),
-            Pack(0x80, 0, 1, 12, "\0One\0The sec"s),
-            Pack(0x80, 2, 2, 7, "ond"),
-            Pack(0x81, 0, 3, 0, "Band\0Ann\0"s),
-            Pack(0x8F, 0, 4, 0, "\0\1\2\0\3\1"s),
-            Pack(0x8F, 1, 5, 0, "\0\0\0\0\0\0\0\3\6"s),
+    return {Pack(0x80, 0, 0, 0, "Twelve chars"),  Pack(0x80, 0, 1, 12, "\0One\0The sec"s),
+            Pack(0x80, 2, 2, 7, "ond"),           Pack(0x81, 0, 3, 0, "Band\0Ann\0"s),
+            Pack(0x8F, 0, 4, 0, "\0\1\2\0\3\1"s), Pack(0x8F, 1, 5, 0, "\0\0\0\0\0\0\0\3\6"s),
             Pack(0x8F, 2, 6, 0, "\0\0\0\0\x09"s)};
 }
 
@@ -42,9 +39,9 @@ Packs DiscIn(const std::string& languages) {
     Packs packs;
     for (std::size_t block = 0; block < languages.size(); ++block) {
         const auto flags = static_cast<std::uint8_t>(block << 4 | (languages[block] == CdTextJapanese ? 0x80 : 0));
-        packs.insert(packs.end(),
-                     {Pack(0x80, 0, 0, flags, std::string(2, static_cast<char>('0' + block))), Pack(0x81, 0, 1, flags, ""),
-                      Pack(0x8F, 0, 2, flags, "\0\1\1"s), Pack(0x8F, 2, 4, flags, "\0\0\0\0"s + languages)});
+        packs.insert(packs.end(), {Pack(0x80, 0, 0, flags, std::string(2, static_cast<char>('0' + block))),
+                                   Pack(0x81, 0, 1, flags, ""), Pack(0x8F, 0, 2, flags, "\0\1\1"s),
+                                   Pack(0x8F, 2, 4, flags, "\0\0\0\0"s + languages)});
     }
     return packs;
 }
@@ -83,12 +80,9 @@ TEST(CdText, ChoosesTheBlockThatSuitsTheSystem) {
         const char* withJapanese;
         const char* without;
     } cases[] = {
-        {{CdTextEnglish}, "00", "00"},
-        {{German}, "00", "00"},
-        {{CdTextJapanese}, "00", "none"},
-        {{CdTextEnglish, CdTextJapanese}, "11", "00"},
-        {{German, CdTextEnglish}, "11", "11"},
-        {{German, German}, "none", "none"},
+        {{CdTextEnglish}, "00", "00"},         {{German}, "00", "00"},
+        {{CdTextJapanese}, "00", "none"},      {{CdTextEnglish, CdTextJapanese}, "11", "00"},
+        {{German, CdTextEnglish}, "11", "11"}, {{German, German}, "none", "none"},
     };
     for (const auto& [languages, withJapanese, without] : cases) {
         SCOPED_TRACE(testing::PrintToString(languages));
