@@ -53,7 +53,7 @@ TEST_F(UnlistableDisc, IsKnownByItsOwnFileSystem) {
     const std::pair<const char*, DiscKind> cases[] = {
         {"dvd.iso", DvdVideo}, {"bridge.iso", DvdVideo}, {"vcd.iso", VideoCd}, {"udf201.img", None}};
     for (const auto& [image, kind] : cases) {
-        drive.InsertDescribed("image " + DiscImagePath(image));
+        drive.Insert(MemoryDisc::FromImage(image));
         EXPECT_EQ(Detect(), kind) << image;
     }
 }
@@ -79,7 +79,7 @@ TEST_F(UnlistableDisc, IsKnownByItsTracksWhenItHasNoFileSystem) {
 
 TEST_F(UnlistableDisc, IsNothingWithoutADiscOrTheLibrary) {
     EXPECT_EQ(Detect(), None);
-    drive.InsertDescribed("image " + DiscImagePath("dvd.iso"));
+    drive.Insert(MemoryDisc::FromImage("dvd.iso"));
     EXPECT_EQ(DetectUnlistableDisc("X:\\", "C:\\Nowhere"), None);
 }
 

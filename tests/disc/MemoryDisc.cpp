@@ -5,10 +5,6 @@
 
 namespace kvds::test {
 
-std::string DiscImagePath(const std::string& name) {
-    return KVDS_DISC_IMAGES "/" + name;
-}
-
 MemoryDisc::Writer& MemoryDisc::Writer::U8(std::uint8_t value) {
     disc_.sectors[static_cast<std::uint32_t>(position_ / SectorSize)][position_ % SectorSize] = value;
     ++position_;
@@ -22,7 +18,7 @@ MemoryDisc::Writer& MemoryDisc::Writer::Text(std::string_view text) {
 
 MemoryDisc MemoryDisc::FromImage(const std::string& name) {
     MemoryDisc disc;
-    std::ifstream image(DiscImagePath(name), std::ios::binary);
+    std::ifstream image(KVDS_DISC_IMAGES "/" + name, std::ios::binary);
     for (Sector sector; image.read(reinterpret_cast<char*>(sector.data()), SectorSize);) {
         disc.sectors[disc.capacity++] = sector;
     }

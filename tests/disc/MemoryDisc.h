@@ -8,9 +8,6 @@
 
 namespace kvds::test {
 
-/// The path of an image that make_images.sh makes.
-std::string DiscImagePath(const std::string& name);
-
 /// A disc of one track in memory. Sectors that were never written hold zeros.
 class MemoryDisc final : public SectorSource {
 public:
@@ -32,6 +29,7 @@ public:
         std::uint64_t position_;
     };
 
+    /// One of those that make_images.sh makes.
     static MemoryDisc FromImage(const std::string& name);
 
     Writer At(std::uint32_t sector, std::size_t offset = 0) {
