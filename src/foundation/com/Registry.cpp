@@ -18,7 +18,7 @@ HRESULT SetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name,
     return HRESULT_FROM_WIN32(status);
 }
 
-std::optional<std::wstring> GetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name) {
+std::optional<std::wstring> GetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name, DWORD* storedType) {
     HKEY opened = nullptr;
     if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return std::nullopt;
     const UniqueRegistryKey owner(opened);
@@ -29,6 +29,7 @@ std::optional<std::wstring> GetRegistryText(HKEY root, const std::wstring& key, 
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
     const LSTATUS status = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
     if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
+    if (storedType) *storedType = type;
     return text.c_str();
 }
 

@@ -14,7 +14,8 @@ std::wstring GuidToText(REFGUID guid);
 HRESULT SetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& text);
 
 /// Nothing when the value is missing or is not a text. Variables in it are not expanded.
-std::optional<std::wstring> GetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name);
+std::optional<std::wstring> GetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name,
+                                            DWORD* storedType = nullptr);
 
 /// Removes the key with all below it; succeeds when there is no such key.
 HRESULT DeleteRegistryTree(HKEY root, const std::wstring& key);

@@ -1,5 +1,7 @@
 #include "metadata/engine/BuiltInReaders.h"
 
+#include "metadata/id3/Id3v1Factory.h"
+#include "metadata/id3/Id3v2Factory.h"
 #include "metadata/readers/CddaReader.h"
 #include "metadata/readers/StreamCounter.h"
 #include "metadata/readers/volume/VolumeMetaDataFactory.h"
@@ -14,6 +16,8 @@ std::shared_ptr<CMetaDataFactory> Create() {
 
 // Readers run by ascending priority, and those of equal priority in this order.
 constexpr BuiltInReader Readers[] = {
+    {Create<CId3v1Factory>, 0.5},
+    {Create<CId3v2Factory>, 0.6},
     {Create<CCddaReader>, 0.5},
     {Create<CStreamCounter>, 1.0},
     {Create<CVolumeMetaDataFactory>, 1.0},

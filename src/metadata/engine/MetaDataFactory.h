@@ -34,6 +34,9 @@ public:
         return E_NOTIMPL;
     }
 
+    /// Asked of every stream writer before any of them writes; a failure spares the stream all changes.
+    virtual HRESULT CheckWriteToStream(IStream*, CMediaMetaData& /*source*/) { return S_OK; }
+    /// S_FALSE when the stream is not of this writer's kind.
     virtual HRESULT WriteToStream(IStream*, CMediaMetaData& /*source*/) { return E_NOTIMPL; }
     virtual HRESULT WriteToUri(BSTR /*uri*/, CMediaMetaData& /*source*/) { return E_NOTIMPL; }
 };

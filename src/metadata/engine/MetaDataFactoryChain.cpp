@@ -105,10 +105,18 @@ HRESULT CMetaDataFactoryChain::ExtractFromDirectory(const CMetaDataKeys* request
 }
 
 HRESULT CMetaDataFactoryChain::WriteToStream(IStream* stream, CMediaMetaData& source) {
-    return Run(stream, [&](CMetaDataFactory& factory) {
-        const bool isWriter = factory.GetCapabilities() & CMetaDataFactory::WritesToStream;
-        return isWriter ? factory.WriteToStream(stream, source) : E_NOTIMPL;
-    });
+    const auto askWriters = [&](auto operation) {
+        const auto ask = [&](CMetaDataFactory& factory) { return (factory.*operation)(stream, source); };
+        HRESULT latest = S_OK;
+        const HRESULT result = Run(stream, [&](CMetaDataFactory& factory) {
+            if (FAILED(latest) || !(factory.GetCapabilities() & CMetaDataFactory::WritesToStream)) return E_NOTIMPL;
+            latest = Contain(ask, factory);
+            return latest == S_FALSE ? E_NOTIMPL : latest;
+        });
+        return FAILED(latest) ? latest : result;
+    };
+    RETURN_IF_FAILED(askWriters(&CMetaDataFactory::CheckWriteToStream));
+    return askWriters(&CMetaDataFactory::WriteToStream);
 }
 
 HRESULT CMetaDataFactoryChain::WriteToUri(BSTR uri, CMediaMetaData& source) {

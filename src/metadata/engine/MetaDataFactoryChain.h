@@ -35,6 +35,7 @@ public:
     /// A factory that cannot work on the entry itself gets a stream of it.
     HRESULT ExtractFromDirectory(const CMetaDataKeys* requested, IKVDSDirectory* directory, BSTR entry,
                                  CMediaMetaData& target);
+    /// The exception: a writer's failure ends the run and is its result, lest a file pass for tagged that is not.
     HRESULT WriteToStream(IStream* stream, CMediaMetaData& source);
     HRESULT WriteToUri(BSTR uri, CMediaMetaData& source);
 

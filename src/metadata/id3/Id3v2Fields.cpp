@@ -1,0 +1,119 @@
+#include "metadata/id3/Id3v2Fields.h"
+
+#include <optional>
+#include <variant>
+
+#include "metadata/id3/Id3Genres.h"
+
+namespace kvds {
+namespace {
+
+enum class Kind { Text, Genre, Number, Year, Duration, Comment };
+
+struct Field {
+    const wchar_t* key;
+    Id3FrameId id;
+    Kind kind;
+};
+
+constexpr Field Fields[] = {
+    {Key::Album, Id3Frame::Album, Kind::Text},
+    {Key::Title, Id3Frame::Title, Kind::Text},
+    {Key::Creator, Id3Frame::Artist, Kind::Text},
+    {Key::Genre, Id3Frame::ContentType, Kind::Genre},
+    {Key::Composer, Id3Frame::Composer, Kind::Text},
+    {Key::TrackNumber, Id3Frame::Track, Kind::Number},
+    {Key::ProductionYear, Id3Frame::Year, Kind::Year},
+    {Key::Duration, Id3Frame::Length, Kind::Duration},
+    {Key::Comment, Id3Frame::Comment, Kind::Comment},
+};
+
+constexpr long MillisecondsPerSecond = 1000;
+
+using Value = std::variant<CWideString, long>;
+
+/// The frames that hold the field; the first is the one that is read. Only the year can stand in two.
+std::vector<CId3v2Frame*> FindFrames(const CId3v2Tag& tag, const Field& field) {
+    std::vector frames{field.kind == Kind::Comment ? tag.FindPreferredComment() : tag.FindFrame(field.id)};
+    if (field.kind == Kind::Year) frames.push_back(tag.FindFrame(Id3Frame::RecordingTime));
+    std::erase(frames, nullptr);
+    return frames;
+}
+
+CId3v2Frame* AddFrame(CId3v2Tag& tag, const Field& field) {
+    return tag.AddFrame(field.kind == Kind::Year && tag.GetVersion() >= 4 ? Id3Frame::RecordingTime : field.id);
+}
+
+std::optional<Value> UnlessBlank(const CWideString& text) {
+    CWideString trimmed = TrimWideString(text);
+    return trimmed.empty() ? std::nullopt : std::optional<Value>(std::move(trimmed));
+}
+
+std::optional<Value> ValueIn(const std::vector<CId3v2Frame*>& frames, Kind kind) {
+    if (frames.empty()) return std::nullopt;
+    const CId3v2Frame& frame = *frames.front();
+    switch (kind) {
+    case Kind::Text: return UnlessBlank(frame.GetText());
+    case Kind::Genre: return UnlessBlank(ParseId3Genre(frame.GetText()));
+    case Kind::Comment: return frame.GetCommentText();
+    case Kind::Duration: return LeadingNumber(frame.GetText()) / MillisecondsPerSecond;
+    default: return LeadingNumber(frame.GetText());
+    }
+}
+
+std::optional<Value> ValueIn(const CMetaDataSection& section, const Field& field) {
+    if (!section.Has(field.key)) return std::nullopt;
+    switch (field.kind) {
+    case Kind::Text:
+    case Kind::Genre: return TrimWideString(section.GetString(field.key));
+    case Kind::Comment: return CWideString(section.GetString(field.key).c_str());
+    default: return section.GetLong(field.key);
+    }
+}
+
+CWideString ToFrameText(const Value& value, Kind kind) {
+    if (const auto* text = std::get_if<CWideString>(&value)) return kind == Kind::Genre ? EscapeId3Genre(*text) : *text;
+    const std::int64_t number = std::get<long>(value);
+    return std::to_wstring(kind == Kind::Duration ? number * MillisecondsPerSecond : number);
+}
+
+void SetValue(const CMetaDataSection& section, const Field& field, const Value& value) {
+    if (const auto* text = std::get_if<CWideString>(&value)) {
+        section.SetString(field.key, *text);
+        return;
+    }
+    const long number = std::get<long>(value);
+    const bool yieldsToMeasured = field.kind == Kind::Duration && number <= 0 && section.Has(field.key);
+    if (!yieldsToMeasured) section.SetLong(field.key, number);
+}
+
+}  // namespace
+
+bool IsAnyId3v2FieldRequested(const CMetaDataKeys* requested) {
+    return std::ranges::any_of(Fields, [&](const Field& field) { return IsAnyRequested(requested, {field.key}); });
+}
+
+void ReadId3v2Fields(const CId3v2Tag& tag, const CMetaDataSection& section) {
+    for (const Field& field : Fields) {
+        if (const auto value = ValueIn(FindFrames(tag, field), field.kind)) SetValue(section, field, *value);
+    }
+}
+
+void WriteId3v2Fields(const CMetaDataSection& section, CId3v2Tag& tag) {
+    for (const Field& field : Fields) {
+        std::vector<CId3v2Frame*> frames = FindFrames(tag, field);
+        const std::optional<Value> value = ValueIn(section, field);
+        if (value == ValueIn(frames, field.kind)) continue;
+
+        if (frames.empty()) frames.push_back(AddFrame(tag, field));
+        for (CId3v2Frame* frame : frames) {
+            if (value) {
+                frame->SetText(ToFrameText(*value, field.kind));
+            } else {
+                tag.RemoveFrame(frame);
+            }
+        }
+    }
+}
+
+}  // namespace kvds
