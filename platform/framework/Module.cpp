@@ -3,6 +3,7 @@
 #include "foundation/com/Com.h"
 #include "foundation/com/ComServer.h"
 #include "foundation/com/ProxyEntryPoints.h"
+#include "framework/services/FilterHost.h"
 #include "framework/services/Logger.h"
 #include "framework/services/ProviderRegistry.h"
 #include "framework/services/UriParser.h"
@@ -15,6 +16,7 @@ namespace kvds::framework {
 namespace {
 
 const ClassEntry Classes[] = {
+    {CLSID_KVCFFilterHost, L"KVCFFilterHost", CreateInstanceOf<CFilterHost>},
     {CLSID_KVCFLogger, L"KVCFLogger", CreateInstanceOf<CLogger>},
     {CLSID_KVCFMetaDataFactory, L"KVCFMetaDataFactory", CreateInstanceOf<CMetaDataFactory>},
     {CLSID_KVCFPropertyContainerFactory, L"KVCFPropertyContainerFactory", CreateInstanceOf<CPropertyContainerFactory>},

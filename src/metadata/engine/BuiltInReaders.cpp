@@ -1,7 +1,9 @@
 #include "metadata/engine/BuiltInReaders.h"
 
+#include "metadata/documents/DocumentReaders.h"
 #include "metadata/id3/Id3v1Factory.h"
 #include "metadata/id3/Id3v2Factory.h"
+#include "metadata/image/ImageMetaDataFactory.h"
 #include "metadata/readers/CddaReader.h"
 #include "metadata/readers/StreamCounter.h"
 #include "metadata/readers/volume/VolumeMetaDataFactory.h"
@@ -18,7 +20,10 @@ std::shared_ptr<CMetaDataFactory> Create() {
 constexpr BuiltInReader Readers[] = {
     {Create<CId3v1Factory>, 0.5},
     {Create<CId3v2Factory>, 0.6},
+    {Create<CImageMetaDataFactory>, 0.5},
     {Create<CCddaReader>, 0.5},
+    {Create<CSummaryInfoMetaDataFactory>, 0.9},
+    {Create<CFilterHostMetaDataFactory>, 0.9},
     {Create<CStreamCounter>, 1.0},
     {Create<CVolumeMetaDataFactory>, 1.0},
 };

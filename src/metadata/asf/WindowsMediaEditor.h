@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "foundation/com/Handles.h"
+#include "metadata/engine/MediaMetaData.h"
+
+namespace kvds {
+
+/// Writes a file's attributes through the metadata editor of the Windows Media Format runtime, which it loads at the
+/// first write and keeps.
+class WindowsMediaEditor {
+public:
+    /// Gives the file nine of the section's values, and deletes the attribute of each that the section lacks. The
+    /// editor changes the file only when flushed, which it is not after any failure.
+    HRESULT Write(const std::wstring& path, const CMetaDataSection& section);
+
+private:
+    UniqueModule runtime_;
+};
+
+}  // namespace kvds
