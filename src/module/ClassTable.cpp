@@ -1,5 +1,11 @@
 #include "module/ClassTable.h"
 
+#include "access/UriAccessFactory.h"
+#include "access/accessors/EnumeratorProviders.h"
+#include "access/accessors/GenericStreamProviders.h"
+#include "access/accessors/MiscDefaultsProvider.h"
+#include "access/local/LocalFSLaunchItem.h"
+#include "access/local/LocalFSProvider.h"
 #include "metadata/engine/MetaDataFactoryRegistry.h"
 
 namespace kvds {
@@ -9,11 +15,34 @@ using enum ThreadingModel;
 
 // The entries name type libraries that other parts of the product install.
 constexpr wchar_t TypeLibrary[] = L"{13588D33-C949-4D27-B43A-66DA4B96E1FA}";
+constexpr wchar_t FindFileTypeLibrary[] = L"{4DAFD8B2-DE42-45BA-A52E-CFB7060B83FD}";
 
 // Most ProgIDs are cut to the 39 characters that COM allows. Where that makes them equal, the last class has them.
 constinit const ClassEntry Classes[] = {
+    {CLSID_KVDSDirAccProviderGenericStream, L"KVDSDirAccProviderGenericStream",
+     CreateInstanceOf<KVDSDirAccProviderGenericStream>, Both, L"KVDataServices.KVDSDirAccProviderGene.1",
+     L"KVDataServices.KVDSDirAccProviderGeneri", TypeLibrary},
+    {CLSID_KVDSDirAccProviderGetDirectoryEnumerator, L"KVDSDirAccProviderGetDirectoryEnumerator",
+     CreateInstanceOf<KVDSDirAccProviderGetDirectoryEnumerator>, Free, L"KVDataServices.KVDSDirAccProviderGetD.1",
+     L"KVDataServices.KVDSDirAccProviderGetDir", TypeLibrary},
+    {CLSID_KVDSDirAccProviderGetFindFileEnumerator, L"KVDSDirAccProviderGetFindFileEnumerator",
+     CreateInstanceOf<KVDSDirAccProviderGetFindFileEnumerator>, Free, L"KVDataServices.KVDSDirAccProviderGetF.1",
+     L"KVDataServices.KVDSDirAccProviderGetFin", FindFileTypeLibrary},
+    {CLSID_KVDSDirAccProviderMiscDefaults, L"KVDSDirAccProviderMiscDefaults",
+     CreateInstanceOf<KVDSDirAccProviderMiscDefaults>, Both, L"KVDataServices.KVDSDirAccProviderMisc.1",
+     L"KVDataServices.KVDSDirAccProviderMiscDe", TypeLibrary},
+    {CLSID_KVDSLocalFSLaunchItem, L"KVDSLocalFSLaunchItem", CreateInstanceOf<KVDSLocalFSLaunchItem>, Apartment,
+     L"KVDataServices.KVDSLocalFSLaunchItem.1", L"KVDataServices.KVDSLocalFSLaunchItem", TypeLibrary},
     {CLSID_KVDSMetaDataFactoryRegistry, L"KVDSMetaDataFactoryRegistry", CreateInstanceOf<KVDSMetaDataFactoryRegistry>,
      Both, L"KVDataServices.KVDSMetaDataFactoryReg.1", L"KVDataServices.KVDSMetaDataFactoryRegis", TypeLibrary},
+    {CLSID_KVDSUriAccessFactory, L"KVDSUriAccessFactory", CUriAccessFactoryClassFactory::CreateInstance, Free,
+     L"KVDataServices.KVDSUriAccessFactory.1", L"KVDataServices.KVDSUriAccessFactory", TypeLibrary},
+    {CLSID_KVDSUriAccessProviderGenericStream, L"KVDSUriAccessProviderGenericStream",
+     CreateInstanceOf<KVDSUriAccessProviderGenericStream>, Both, L"KVDataServices.KVDSUriAccessProviderGenericStream.1",
+     L"KVDataServices.KVDSUriAccessProviderGenericStream", TypeLibrary},
+    {CLSID_KVDSUriAccessProviderLocalFS, L"KVDSUriAccessProviderLocalFS",
+     CreateInstanceOf<KVDSUriAccessProviderLocalFS>, Both, L"KVDataServices.KVDSUriAccessProviderL.1",
+     L"KVDataServices.KVDSUriAccessProviderLoc", TypeLibrary},
 };
 
 }  // namespace

@@ -24,9 +24,38 @@ struct ProviderRow {
 };
 
 /// In place of the scheme: the provider serves the children of directories.
-[[maybe_unused]] constexpr const wchar_t* Children = nullptr;
+constexpr const wchar_t* Children = nullptr;
 
-const std::initializer_list<ProviderRow> Providers = {};
+const std::initializer_list<ProviderRow> Providers = {
+    {CLSID_KVDSUriAccessProviderLocalFS, L"{B91682BB-03EF-4F12-BFFE-A0FEC68FBE59}", L"file", Accessor::BasicDirEntry,
+     L"LocalFS UriAccessUri file/BasicDirEntry"},
+    {CLSID_KVDSUriAccessProviderLocalFS, L"{9C550683-D140-4714-B4A1-F2A60051939B}", L"file", Accessor::Directory,
+     L"LocalFS UriAccess file/Directory"},
+    {CLSID_KVDSUriAccessProviderLocalFS, L"{FF8809A2-0BC8-412D-B6BA-D4ADE31483A1}", L"file",
+     Accessor::LowLevelCreateStream, L"LocalFS UriAccess file/LowLevelCreateStream"},
+    {CLSID_KVDSUriAccessProviderLocalFS, L"{2CC89E46-045C-43EA-A3EA-D3B2585EF358}", L"file", Accessor::BasicInfo,
+     L"LocalFS UriAccess file/BasicInfo"},
+    {CLSID_KVDSUriAccessProviderLocalFS, L"{E3384BC9-450D-4719-81F8-AD4B4C779C29}", L"file", Accessor::SourceInfo,
+     L"LocalFS UriAccess file/SourceInfo"},
+    {CLSID_KVDSUriAccessProviderLocalFS, L"{B5FECF4C-A403-4D1E-BE21-67181880B679}", L"file",
+     Accessor::GetDirectoryEnumerator, L"LocalFS UriAccess file/GetDirectoryEnumerator"},
+    {CLSID_KVDSUriAccessProviderLocalFS, L"{CEE5AEAE-5066-40CC-B28D-E4108129FE4A}", L"file", Accessor::LaunchItem,
+     L"LocalFS UriAccess file/LaunchItem\t\t\t"},
+    {CLSID_KVDSUriAccessProviderGenericStream, L"{86D2C0FD-11F6-4ABF-B01A-345C34945B69}", Any, Accessor::Stream,
+     L"GenericStream UriAccess */Stream"},
+    {CLSID_KVDSUriAccessProviderGenericStream, L"{55CF1087-756C-4671-A81E-77BB44B56AB0}", Any, Accessor::CreateStream,
+     L"GenericStream UriAccess */CreateStream"},
+    {CLSID_KVDSDirAccProviderGenericStream, L"{8B8CEA86-D1F0-476C-AD9D-4066F4FD8231}", Children, Accessor::Stream,
+     L"GenericStream DirAcc Stream"},
+    {CLSID_KVDSDirAccProviderGenericStream, L"{1C8EA157-1E4F-4F33-A0A4-CA9E5EB4E607}", Children, Accessor::CreateStream,
+     L"GenericStream DirAcc CreateStream"},
+    {CLSID_KVDSDirAccProviderGetDirectoryEnumerator, L"{F4AD57E6-C482-48E7-9169-03FDF754E3B0}", Children,
+     Accessor::GetDirectoryEnumerator, L"GetDirectoryEnumerator DirAcc GetDirectoryEnumerator"},
+    {CLSID_KVDSDirAccProviderGetFindFileEnumerator, L"{B8B54870-52DE-4B24-8CC7-DC9358F68F21}", Children,
+     Accessor::GetFindFileEnumerator, L"GetFindFileEnumerator DirAcc GetFindFileEnumerator"},
+    {CLSID_KVDSDirAccProviderMiscDefaults, L"{0568B316-BDEC-43B1-9CA6-59F4AE12D446}", Children, Any,
+     L"MiscDefaults DirAcc *"},
+};
 
 HRESULT RegisterProvider(IKVCFProviderRegistry* registry, REFGUID id, const ProviderRow& row) {
     ComPtr<IKVCFProviderRegistrationWriter> writer;
