@@ -82,6 +82,12 @@ private:
     wchar_t text_[Size]{};
 };
 
+// The constraint completes the type early. Without it GCC makes the first constant of each size in a file writable and
+// the others read-only, and the linker takes the two kinds of one constant for rivals.
+template <std::size_t Size>
+    requires(sizeof(BstrLiteral<Size>) > 0)
+BstrLiteral(const wchar_t (&)[Size]) -> BstrLiteral<Size>;
+
 /// Hands out a new BSTR; NULL for NULL.
 HRESULT CopyToBstr(BSTR* out, const wchar_t* text);
 HRESULT CopyToBstr(BSTR* out, std::wstring_view text);
