@@ -1,5 +1,9 @@
 #include "metadata/engine/BuiltInReaders.h"
 
+#include "metadata/mpeg/MpegAudioReader.h"
+#include "metadata/readers/AlbumFromFolder.h"
+#include "metadata/readers/BasicInfoReader.h"
+#include "metadata/readers/LabellingReaders.h"
 #include "metadata/readers/StreamCounter.h"
 
 namespace kvds {
@@ -12,7 +16,8 @@ std::shared_ptr<CMetaDataFactory> Create() {
 
 // Readers run by ascending priority, and those of equal priority in this order.
 constexpr BuiltInReader Readers[] = {
-    {Create<CStreamCounter>, 1.0},
+    {Create<CBasicInfoReader>, 0.1}, {Create<CMpegAudioReader>, 0.4}, {Create<CMidiReader>, 0.5},
+    {Create<CDvReader>, 0.5},        {Create<CStreamCounter>, 1.0},   {Create<CAlbumFromFolder>, 1.1},
 };
 
 }  // namespace
