@@ -4,7 +4,11 @@
 #include "metadata/id3/Id3v1Factory.h"
 #include "metadata/id3/Id3v2Factory.h"
 #include "metadata/image/ImageMetaDataFactory.h"
+#include "metadata/mpeg/MpegAudioReader.h"
+#include "metadata/readers/AlbumFromFolder.h"
+#include "metadata/readers/BasicInfoReader.h"
 #include "metadata/readers/CddaReader.h"
+#include "metadata/readers/LabellingReaders.h"
 #include "metadata/readers/StreamCounter.h"
 #include "metadata/readers/volume/VolumeMetaDataFactory.h"
 
@@ -18,10 +22,12 @@ std::shared_ptr<CMetaDataFactory> Create() {
 
 // Readers run by ascending priority, and those of equal priority in this order.
 constexpr BuiltInReader Readers[] = {
+    {Create<CBasicInfoReader>, 0.1}, {Create<CMpegAudioReader>, 0.4}, {Create<CMidiReader>, 0.5},
     {Create<CId3v1Factory>, 0.5},
     {Create<CId3v2Factory>, 0.6},
     {Create<CImageMetaDataFactory>, 0.5},
     {Create<CCddaReader>, 0.5},
+    {Create<CDvReader>, 0.5},        {Create<CStreamCounter>, 1.0},   {Create<CAlbumFromFolder>, 1.1},
     {Create<CSummaryInfoMetaDataFactory>, 0.9},
     {Create<CFilterHostMetaDataFactory>, 0.9},
     {Create<CStreamCounter>, 1.0},

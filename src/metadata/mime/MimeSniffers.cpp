@@ -1,0 +1,187 @@
+#include "metadata/mime/MimeSniffers.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "metadata/asf/AsfHeaderParser.h"
+#include "metadata/mpeg/AudioFrame.h"
+
+namespace kvds {
+namespace {
+
+using namespace std::string_view_literals;
+
+struct Signature {
+    /// The content's first bytes, with "?" for any byte.
+    std::string_view pattern;
+    const wchar_t* mimeType;
+};
+
+constexpr std::size_t SignatureWindow = 16;
+
+constexpr Signature Signatures[] = {
+    {"ICY 200 OK"sv, L"audio/mpeg"},
+    {"[playlist]"sv, L"audio/x-scpls"},
+    {"#EXTM3U"sv, L"audio/x-mpegurl"},
+    {"ID3"sv, L"audio/mpeg"},
+    {"ADIF"sv, L"audio/x-aac"},
+    {"RIFF????AVI "sv, L"video/avi"},
+    {"RIFF????CDDA"sv, L"audio/x-cda"},
+    {"????\x12\xAF??????\x08\x03"sv, L"video/flc"},
+    {"????\x11\xAF??????\x08\x03"sv, L"video/flc"},
+    {"RIFF????WAVE"sv, L"audio/wav"},
+    {"BM6"sv, L"image/bmp"},
+    {"BM????\0\0"sv, L"image/bmp"},
+    {"FORM????AIFF"sv, L"audio/aiff"},
+    {".snd"sv, L"audio/basic"},
+    {"TWIN"sv, L"audio/x-twinvq"},
+    {"\xFF\xD8\xFF\xE0??JFIF"sv, L"image/jpeg"},
+    {"\xFF\xD8\xFF\xE1??Exif"sv, L"image/jpeg"},
+    {"GIF87a"sv, L"image/gif"},
+    {"GIF89a"sv, L"image/gif"},
+    {"II*\0"sv, L"image/tiff"},
+    {"MM\0*"sv, L"image/tiff"},
+    {"\x89PNG\r\n\x1A\n"sv, L"image/png"},
+    {"MThd\0\0\0\x06"sv, L"audio/midi"},
+    {"OggS"sv, L"application/ogg"},
+    {"PK\x03\x04"sv, L"application/zip"},
+    {"Rar!\x1A\x07\0"sv, L"application/rar"},
+    {"{\\rtf1"sv, L"text/richtext"},
+};
+
+bool Matches(std::string_view pattern, std::string_view head) {
+    const auto fits = [](char expected, char actual) { return expected == '?' || expected == actual; };
+    return std::ranges::equal(pattern, head.substr(0, pattern.size()), fits);
+}
+
+template <std::size_t Count>
+std::optional<std::array<std::uint8_t, Count>> ReadExactly(CStreamWrapper& stream) {
+    std::array<std::uint8_t, Count> bytes;
+    return stream.Read(bytes.data(), Count) == Count ? std::optional(bytes) : std::nullopt;
+}
+
+struct BoxHeader {
+    /// With the header; 0 for a box that runs to the end of the data.
+    std::uint64_t size;
+    std::string type;
+};
+
+std::optional<BoxHeader> ReadBoxHeader(CStreamWrapper& stream) {
+    constexpr std::uint64_t LargeSizeFollows = 1;
+    const auto bytes = ReadExactly<8>(stream);
+    if (!bytes) return std::nullopt;
+    ByteReader in(*bytes);
+    BoxHeader box{in.U32BE(), std::string(in.FourCC())};
+    if (box.size != LargeSizeFollows) return box;
+
+    const auto largeSize = ReadExactly<8>(stream);
+    if (!largeSize) return std::nullopt;
+    box.size = ByteReader(*largeSize).U64BE();
+    return box;
+}
+
+const wchar_t* GetMimeType(AudioLayer layer) {
+    switch (layer) {
+    case AudioLayer::I: return L"audio/mp1";
+    case AudioLayer::II: return L"audio/mp2";
+    case AudioLayer::III: return L"audio/mpeg";
+    default: return L"audio/x-aac";
+    }
+}
+
+}  // namespace
+
+bool CMimeSniffer::Sniff(IStream* stream, CMetaDataKeySet& mimeTypes) const {
+    CStreamWrapper content(stream);
+    std::uint64_t start = 0;
+    if (!content.Tell(start)) return false;
+
+    const CMetaDataKeySet found = Recognize(content, start);
+    content.SeekTo(start);
+    for (const std::wstring& mimeType : found) mimeTypes.Add(mimeType.c_str());
+    return found.GetCount() > 0;
+}
+
+CMetaDataKeySet CMagicTableSniffer::Recognize(CStreamWrapper& stream, std::uint64_t) const {
+    const auto bytes = ReadExactly<SignatureWindow>(stream);
+    if (!bytes) return {};
+    const std::string_view head = ByteReader(*bytes).Text(SignatureWindow);
+
+    CMetaDataKeySet mimeTypes;
+    for (const Signature& signature : Signatures) {
+        if (Matches(signature.pattern, head)) mimeTypes.Add(signature.mimeType);
+    }
+    return mimeTypes;
+}
+
+CMetaDataKeySet CMp4Sniffer::Recognize(CStreamWrapper& stream, std::uint64_t start) const {
+    // A few small boxes of other types may come before the one that settles it.
+    constexpr std::string_view TellingTypes[] = {"mdat", "moov", "udta", "free", "skip", "ftyp"};
+    constexpr int MaxBoxes = 4;
+    constexpr std::uint64_t SmallBoxLimit = 4096;
+
+    for (int i = 0; i < MaxBoxes; ++i) {
+        const auto box = ReadBoxHeader(stream);
+        if (!box) break;
+        if (std::ranges::count(TellingTypes, box->type) > 0) return {L"video/mp4", L"audio/mp4"};
+        start += box->size;
+        if (box->size == 0 || box->size >= SmallBoxLimit || !stream.SeekTo(start)) break;
+    }
+    return {};
+}
+
+CMetaDataKeySet CMpegAudioSniffer::Recognize(CStreamWrapper& stream, std::uint64_t) const {
+    constexpr int Window = 128 * 1024 - 16;
+    constexpr int MinFrames = 8;
+    constexpr int MaxErrors = 8;
+
+    CStreamBitReader bits(stream.Get());
+    bits.SetBitLimit(BytesToBits(Window));
+    int frames = 0;
+    int errors = 0;
+    std::optional<AudioLayer> layer;
+    while (errors <= MaxErrors && FindAudioSync(bits)) {
+        const ByteSpan header = bits.PeekBytes(MaxAudioHeaderSize);
+        const AudioLayer next = GetAudioLayer(header);
+        errors += layer.value_or(next) != next;
+        layer = next;
+
+        const auto frame = ParseAudioFrame(header);
+        ++(frame ? frames : errors);
+        bits.SkipBits(BytesToBits(frame ? frame->length : 1));
+    }
+    if (frames < MinFrames || errors > MaxErrors) return {};
+    return {GetMimeType(*layer)};
+}
+
+CMetaDataKeySet CAc3Sniffer::Recognize(CStreamWrapper& stream, std::uint64_t) const {
+    constexpr std::uint32_t SyncWord = 0x0B77;
+    constexpr std::uint32_t MaxSampleRateCode = 2;
+    constexpr std::uint32_t MaxFrameSizeCode = 53;
+
+    CStreamBitReader bits(stream.Get());
+    const std::uint32_t syncWord = bits.ReadBits(16);
+    bits.SkipBits(16);  // crc1
+    const std::uint32_t sampleRateCode = bits.ReadBits(2);
+    const std::uint32_t frameSizeCode = bits.ReadBits(6);
+    if (bits.IsAtEnd() || syncWord != SyncWord) return {};
+    if (sampleRateCode > MaxSampleRateCode || frameSizeCode > MaxFrameSizeCode) return {};
+    return {L"audio/x-ac3"};
+}
+
+CMetaDataKeySet CAsfSniffer::Recognize(CStreamWrapper& stream, std::uint64_t) const {
+    ComPtr<IAsfHeaderParser> parser;
+    if (FAILED(CreateAsfHeaderParser(&parser)) || FAILED(parser->Parse(stream.Get()))) return {};
+
+    CWideStringSink sink;
+    const auto hasAny = [&](const GUID& countKey) {
+        return SUCCEEDED(parser->GetProperty(countKey, &sink)) && LeadingNumber(sink.GetText()) > 0;
+    };
+    if (SUCCEEDED(parser->GetProperty(AsfKey::DvrFileVersion, &sink))) return {L"video/x-ms-dvr"};
+    if (hasAny(AsfKey::VideoStreamCount)) return {L"video/x-ms-wmv"};
+    if (hasAny(AsfKey::AudioStreamCount)) return {L"audio/x-ms-wma"};
+    return {};
+}
+
+}  // namespace kvds

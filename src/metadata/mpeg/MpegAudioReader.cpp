@@ -1,0 +1,202 @@
+#include "metadata/mpeg/MpegAudioReader.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "metadata/mime/MimeTypeRegistry.h"
+#include "metadata/mpeg/AudioFrame.h"
+
+namespace kvds {
+namespace {
+
+/// So many frames of one bit rate make a stream constant.
+constexpr int ProbeFrames = 48;
+/// The first frames may be an encoder's own, of another bit rate than the audio.
+constexpr int LeadInFrames = 3;
+/// What is read of a stream that may never end.
+constexpr std::int64_t EndlessStreamWindow = 128 * 1024;
+
+constexpr int NoBitRate = -1;
+
+/// By layer.
+constexpr const wchar_t* ContainerFormats[] = {L"MP1", L"MP2", L"MP3", L"AAC_ADTS"};
+/// By layer and version.
+constexpr const wchar_t* StreamFormats[][3] = {
+    {L"MPEG1_L1", L"MPEG2_L1", L"MPEG25_L1"},
+    {L"MPEG1_L2", L"MPEG2_L2", L"MPEG25_L2"},
+    {L"MPEG1_L3", L"MPEG2_L3", L"MPEG25_L3"},
+    {L"AAC", L"AAC", L"AAC"},
+};
+
+struct FrameTotals {
+    void Add(const AudioFrame& frame) {
+        if (count >= LeadInFrames) {
+            isVariable |= frame.bitRate != last.bitRate;
+            minBitRate = count == LeadInFrames ? frame.bitRate : std::min(minBitRate, frame.bitRate);
+            maxBitRate = std::max(maxBitRate, frame.bitRate);
+        }
+        ++count;
+        bytes += frame.length;
+        samples += frame.samples;
+        last = frame;
+    }
+
+    bool IsConstant() const { return count >= ProbeFrames && !isVariable; }
+
+    /// Raised by 500, so that cutting it to kbit/s rounds.
+    std::int64_t AverageBitRate() const { return BytesToBits(bytes) * last.samplingRate / samples + 500; }
+
+    AudioFrame last{};
+    std::int64_t count = 0;
+    std::int64_t bytes = 0;
+    std::int64_t samples = 0;
+    int minBitRate = NoBitRate;
+    int maxBitRate = NoBitRate;
+    bool isVariable = false;
+};
+
+/// The whole size of the ID3v2 tag that the reader stands at, or 0.
+std::int64_t PeekTagSize(CStreamBitReader& bits) {
+    constexpr int HeaderSize = 10;
+    constexpr std::uint8_t HasFooter = 0x10;
+
+    ByteReader in(bits.PeekBytes(HeaderSize));
+    if (in.Text(3) != "ID3") return 0;
+    const std::uint8_t version = in.U8();
+    in.Skip(1);
+    const bool hasFooter = (in.U8() & HasFooter) && version >= 4;
+    std::int64_t size = 0;
+    for (const std::uint8_t sevenBits : in.Bytes(4)) {
+        if (sevenBits > 0x7F) return 0;
+        size = size << 7 | sevenBits;
+    }
+    return in.Ok() ? HeaderSize + size + (hasFooter ? HeaderSize : 0) : 0;
+}
+
+/// Moves the reader past the leading tags, whose pictures are full of false sync words, and returns their size.
+std::int64_t SkipLeadingTags(CStreamWrapper& stream, CStreamBitReader& bits, std::optional<std::int64_t> streamSize) {
+    constexpr int MaxTags = 8;  // Careless programs put a new tag in front of the old one.
+    std::int64_t skipped = 0;
+    for (int tag = 0; tag < MaxTags; ++tag) {
+        const std::int64_t size = PeekTagSize(bits);
+        if (size == 0 || skipped + size > streamSize.value_or(INT64_MAX)) break;
+        skipped += size;
+        if (streamSize && stream.SeekTo(skipped)) {
+            bits = CStreamBitReader(stream.Get());
+        } else {
+            bits.SkipBits(BytesToBits(size));
+        }
+    }
+    return skipped;
+}
+
+bool AreAlike(const AudioFrame& first, const AudioFrame& second) {
+    return first.layer == second.layer && first.samplingRate == second.samplingRate;
+}
+
+/// Whether the frame that the reader stands at ends where another of its kind begins.
+bool HasSuccessor(CStreamBitReader& bits, const AudioFrame& frame) {
+    ByteReader in(bits.PeekBytes(frame.length + MaxAudioHeaderSize));
+    in.Skip(frame.length);
+    const auto next = ParseAudioFrame(in.Rest());
+    return next && AreAlike(frame, *next);
+}
+
+/// Encoders mark a stream of variable rate in its first frame, after the side information.
+bool HasVariableRateMark(CStreamBitReader& bits) {
+    constexpr std::size_t Reach = 42;
+    ByteReader in(bits.PeekBytes(Reach));
+    const std::string_view head = in.Text(in.Remaining());
+    return head.find("Xing") != head.npos || head.find("VBRI") != head.npos;
+}
+
+FrameTotals ScanFrames(CStreamBitReader& bits, bool isFullScan) {
+    FrameTotals totals;
+    // Silence has a constant rate too, so a marked stream is not judged by its beginning.
+    bool isMarkedVariable = false;
+    std::int64_t expectedAt = bits.GetBitPosition();
+    while (FindAudioSync(bits)) {
+        // Trailing tags and damaged stretches hold sync words as well. A true frame has a neighbour of its kind.
+        const auto frame = ParseAudioFrame(bits.PeekBytes(MaxAudioHeaderSize));
+        const bool isInStep =
+            frame && bits.GetBitPosition() == expectedAt && (totals.count == 0 || AreAlike(*frame, totals.last));
+        if (!frame || !(isInStep || HasSuccessor(bits, *frame))) {
+            bits.SkipBits(8);
+            continue;
+        }
+
+        if (totals.count == 0) isMarkedVariable = HasVariableRateMark(bits);
+        totals.Add(*frame);
+        if (isFullScan ? totals.IsConstant() && !isMarkedVariable : totals.count >= ProbeFrames) {
+            totals.isVariable |= isMarkedVariable;
+            break;
+        }
+        bits.SkipBits(BytesToBits(frame->length));
+        expectedAt = bits.GetBitPosition();
+    }
+    return totals;
+}
+
+long ToLong(std::int64_t number) {
+    return static_cast<long>(std::min<std::int64_t>(number, LONG_MAX));
+}
+
+long GetSeconds(std::int64_t bytes, int bitRate) {
+    return ToLong(BytesToBits(std::min(bytes, INT64_MAX / 8)) / bitRate);  // A server may state any size.
+}
+
+void WriteFormat(const AudioFrame& frame, const CMetaDataSection& container, const CMetaDataSection& audio) {
+    const int row = static_cast<int>(frame.layer) - 1;
+    container.SetString(Key::ContainerFormat, ContainerFormats[row]);
+    audio.SetLong(Key::OriginalStreamNumber, 0);
+    audio.SetString(Key::StreamFormat, StreamFormats[row][static_cast<int>(frame.version)]);
+    if (frame.layer == AudioLayer::Adts) return;
+    audio.SetLong(Key::SamplingRate, frame.samplingRate);
+    audio.SetLong(Key::NumberOfChannels, frame.channels);
+}
+
+}  // namespace
+
+void CMpegAudioReader::GetRequiredKeys(const CMetaDataKeys* requested, CMetaDataKeySet& required) const {
+    if (IsWanted(requested)) CFormatReader::GetRequiredKeys(requested, required);
+}
+
+bool CMpegAudioReader::Accepts(const std::wstring& mimeType) const {
+    return IsMimeTypeAmong(mimeType, {L"audio/mpeg", L"audio/mp1", L"audio/mp2", L"audio/x-aac"});
+}
+
+bool CMpegAudioReader::IsWanted(const CMetaDataKeys* requested) const {
+    return IsAnyRequested(requested,
+                          {Key::Duration, Key::StreamFormat, Key::StreamNumber, Key::StreamType, Key::ContainerFormat,
+                           Key::SamplingRate, Key::BitRate, Key::MinBitRate, Key::MaxBitRate, Key::NumberOfChannels});
+}
+
+HRESULT CMpegAudioReader::Read(Extraction& extraction) {
+    const bool isFullScan =
+        IsAnyRequested(extraction.requested, {Key::Duration, Key::BitRate, Key::MinBitRate, Key::MaxBitRate});
+    // A broadcast may report the size 0.
+    const std::int64_t reportedSize = extraction.stream.GetSize();
+    const auto size = reportedSize > 0 ? std::optional(reportedSize) : std::nullopt;
+
+    CStreamBitReader bits(extraction.stream.Get());
+    const std::int64_t tagSize = SkipLeadingTags(extraction.stream, bits, size);
+    if (!size) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(EndlessStreamWindow));
+    const FrameTotals totals = ScanFrames(bits, isFullScan);
+    if (totals.count == 0) return S_FALSE;
+
+    CMetaDataSection audio;
+    RETURN_IF_FAILED(extraction.target.AppendStream(StreamType::Audio, audio));
+    WriteFormat(totals.last, extraction.container, audio);
+    if (totals.IsConstant()) {
+        if (size) extraction.container.SetLong(Key::Duration, GetSeconds(*size - tagSize, totals.last.bitRate));
+        audio.SetLong(Key::BitRate, totals.last.bitRate);
+    } else if (isFullScan) {
+        if (size) extraction.container.SetLong(Key::Duration, ToLong(totals.samples / totals.last.samplingRate));
+        audio.SetLong(Key::BitRate, ToLong(totals.AverageBitRate()));
+        audio.SetLong(Key::MinBitRate, totals.minBitRate);
+        audio.SetLong(Key::MaxBitRate, totals.maxBitRate);
+    }
+    return S_OK;
+}
+
+}  // namespace kvds

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+
+#include "metadata/mpeg/MpegTsPacketReader.h"
+
+namespace kvds {
+
+/// The form of the PES headers met so far.
+enum class PesSyntax { None, Mpeg1, Mpeg2, Mixed };
+
+/// Of presentation time stamps, which count 90,000 to the second.
+struct PtsRange {
+    std::int64_t smallest;
+    std::int64_t largest;
+};
+
+/// Delivers the payload of the PES packets with the wanted stream id; with AnyStreamId, that of the first packet's.
+/// What lies between packets, such as pack headers, is delivered too.
+///
+/// A sub-stream of private stream 1 has the id 0xBD00 plus its number.
+template <class Source>
+class PesReaderOver : public MpegLayer<PesReaderOver<Source>, Source> {
+    using Base = MpegLayer<PesReaderOver, Source>;
+
+public:
+    PesReaderOver(Source source, int wantedId) : Base(std::move(source), wantedId) {}
+
+    PesSyntax GetSyntax() const { return syntax_; }
+    /// Over the packets of every stream.
+    const std::optional<PtsRange>& GetPtsRange() const { return ptsRange_; }
+
+private:
+    friend Base;
+    using Base::source_;
+
+    void Step();
+    void EnterPacket();
+    void SkipPadding(std::int64_t end);
+    /// False when what follows the packet's length is no header.
+    bool ReadHeader();
+    void ReadMpeg1Header();
+    void ReadMpeg2Header();
+    void ReadTimeStamps(std::uint32_t flags);
+    /// The sub-stream's id, when it is of a known kind.
+    std::optional<int> ReadSubStreamHeader();
+    void NoteSyntax(PesSyntax syntax);
+
+    bool hasStarted_ = false;
+    PesSyntax syntax_ = PesSyntax::None;
+    std::optional<PtsRange> ptsRange_;
+};
+
+/// For a transport stream, or data that may be one.
+using CMpegPesReader = PesReaderOver<CMpegTsPacketReader>;
+/// For a program stream.
+using CMpegDirectPesReader = PesReaderOver<CStreamBitReader>;
+
+using CMpegPesBitSource = BitSourceOver<CMpegPesReader&>;
+
+}  // namespace kvds
