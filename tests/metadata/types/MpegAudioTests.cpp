@@ -1,0 +1,120 @@
+#include "Contents.h"
+
+namespace kvds::test {
+namespace {
+
+ComPtr<TestStream> Mp3Stream(Bytes content) {
+    return Make<TestStream>(std::move(content), L"C:\\song.mp3");
+}
+
+TEST(MpegAudio, DescribesTheFilesOfRealEncoders) {
+    struct Case {
+        const wchar_t* name;
+        const char *container, *duration, *format, *samplingRate, *channels, *bitRate;
+    };
+    const Case cases[] = {
+        {L"constant.mp3", "MP3", "20", "MPEG1_L3", "44100", "2", "128000"},
+        {L"cover.mp3", "MP3", "20", "MPEG1_L3", "44100", "2", "128000"},
+        {L"mpeg2.mp3", "MP3", "5", "MPEG2_L3", "22050", "1", "32000"},
+        {L"mpeg25.mp3", "MP3", "5", "MPEG25_L3", "8000", "1", "16000"},
+        {L"layer2.mp2", "MP2", "5", "MPEG1_L2", "48000", "2", "192000"},
+    };
+    for (const Case& file : cases) {
+        SCOPED_TRACE(ToUtf8(file.name));
+        const auto metaData = Extract(Fixture(file.name), file.name);
+        EXPECT_VALUES(MainOf(metaData), {{"ContainerFormat", file.container}, {"Duration", file.duration}});
+        EXPECT_EQ(ValuesOf(StreamOf(metaData, 0)), (Values{{"StreamType", "AUDIO"},
+                                                           {"StreamNumber", "0"},
+                                                           {"OriginalStreamNumber", "0"},
+                                                           {"StreamFormat", file.format},
+                                                           {"SamplingRate", file.samplingRate},
+                                                           {"NumberOfChannels", file.channels},
+                                                           {"BitRate", file.bitRate}}));
+    }
+
+    const auto aac = Extract(Fixture(L"adts.aac"), L"sound.aac");
+    EXPECT_VALUES(MainOf(aac), {{"ContainerFormat", "AAC_ADTS"}, {"Duration", "5"}});
+    EXPECT_VALUES(StreamOf(aac, 0), {{"StreamFormat", "AAC"}, {"SamplingRate", Absent}, {"NumberOfChannels", Absent}});
+
+    const auto layer1 = Extract(Repeat(Resized({0xFF, 0xFF, 0x12, 0xC0}, 36), 300), L"unnamed");
+    EXPECT_VALUES(MainOf(layer1), {{"MimeType", "audio/mp1"}, {"ContainerFormat", "MP1"}, {"Duration", "2"}});
+}
+
+TEST(MpegAudio, ReadsOnlyTheFirstFramesOfAConstantRateAndNoneOfTheCover) {
+    const auto stream = Mp3Stream(Fixture(L"cover.mp3"));
+    ASSERT_GT(stream->bytes.size(), 700'000u);
+    ExtractKeys(stream.Get(), {Key::Duration});
+    EXPECT_LT(stream->bytesRead, 40'000u + Fixture(L"cover.jpg").size());
+}
+
+TEST(MpegAudio, SumsUpEveryFrameOfAVariableRate) {
+    const auto metaData = Extract(Repeat(Layer3Frame + SmallLayer3Frame, 250), L"song.mp3");
+    EXPECT_VALUES(MainOf(metaData), {{"Duration", "12"}});
+    EXPECT_VALUES(StreamOf(metaData, 0), {{"BitRate", "96500"}, {"MinBitRate", "64000"}, {"MaxBitRate", "128000"}});
+
+    const Bytes encoded = Fixture(L"variable.mp3");
+    const auto song = Extract(encoded, L"unnamed");
+    EXPECT_VALUES(MainOf(song), {{"Duration", "20"}});
+    EXPECT_NEAR(StreamOf(song, 0).GetLong(Key::BitRate), encoded.size() * 8 / 20.5, 1000);
+}
+
+TEST(MpegAudio, DoesNotTakeOpeningSilenceForAConstantRate) {
+    EXPECT_VALUES(MainOf(Extract(Fixture(L"silent-start.mp3"), L"song.mp3")), {{"Duration", "9"}});
+}
+
+TEST(MpegAudio, TakesNoFramesFromWhatSurroundsTheAudio) {
+    const Bytes song = Fixture(L"variable.mp3");
+    const Bytes picture = Fixture(L"cover.jpg");
+    const Bytes utf16Tag = ToBytes("TAG\xFF\xFE") + Repeat({'A', 0}, 200);
+    const Values expected = ValuesOf(StreamOf(Extract(song, L"song.mp3"), 0));
+    for (const Bytes& content : {song + picture, song + utf16Tag, Resized(picture, 20'000) + song}) {
+        const auto metaData = Extract(content, L"song.mp3");
+        EXPECT_VALUES(MainOf(metaData), {{"ContainerFormat", "MP3"}, {"Duration", "20"}});
+        EXPECT_EQ(ValuesOf(StreamOf(metaData, 0)), expected);
+    }
+    EXPECT_EQ(StreamCountOf(Extract(picture, L"picture.mp3")), 0);
+}
+
+TEST(MpegAudio, SkipsStackedTagsButNotOneThatClaimsMoreThanTheFile) {
+    const Bytes audio = Repeat(Layer3Frame, 125);
+    const Bytes tagOfFrames = Bytes{'I', 'D', '3', 3, 0, 0, 0, 3, 0, 0} + Repeat(Layer2Frame, 256);
+    const Bytes overlongTag{'I', 'D', '3', 3, 0, 0, 0x7F, 0, 0, 0};
+    for (const Bytes& tags : {tagOfFrames + tagOfFrames, overlongTag}) {
+        EXPECT_VALUES(MainOf(Extract(tags + audio, L"song.mp3")), {{"ContainerFormat", "MP3"}, {"Duration", "3"}});
+    }
+}
+
+TEST(MpegAudio, ReadsNoFurtherThanTheRequestedKeysNeed) {
+    const Bytes song = Fixture(L"variable.mp3");
+    const auto stream = Mp3Stream(song);
+    const auto format = ExtractKeys(stream.Get(), {Key::SamplingRate});
+    EXPECT_VALUES(MainOf(format), {{"Duration", Absent}});
+    EXPECT_VALUES(StreamOf(format, 0), {{"SamplingRate", "44100"}, {"BitRate", Absent}});
+    EXPECT_LT(stream->bytesRead, song.size() / 4);
+
+    EXPECT_EQ(StreamCountOf(ExtractKeys(stream.Get(), {Key::Title})), 0);
+}
+
+TEST(MpegAudio, GivesAStreamOfUnknownSizeABitRateButNoDuration) {
+    for (const Bytes& content : {Fixture(L"cover.mp3"), Repeat(Fixture(L"variable.mp3"), 10)}) {
+        const auto stream = Mp3Stream(content);
+        stream->knowsSize = false;
+        const auto metaData = Extract(stream.Get());
+        EXPECT_VALUES(MainOf(metaData), {{"ContainerFormat", "MP3"}, {"Duration", Absent}});
+        EXPECT_GT(StreamOf(metaData, 0).GetLong(Key::BitRate), 32'000);
+    }
+
+    const auto silence = Mp3Stream(Bytes(4'000'000));
+    silence->knowsSize = false;
+    EXPECT_EQ(StreamCountOf(Extract(silence.Get())), 0);
+    EXPECT_LT(silence->bytesRead, 200'000u);
+}
+
+TEST(MpegAudio, SurvivesDamage) {
+    for (const wchar_t* name : {L"constant.mp3", L"silent-start.mp3", L"layer2.mp2", L"adts.aac"}) {
+        ExtractDamagedCopies(Fixture(name), name, 60);
+    }
+}
+
+}  // namespace
+}  // namespace kvds::test
