@@ -1,14 +1,13 @@
 #include "support/Extraction.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <random>
 
 #include "foundation/FileTime.h"
 #include "foundation/com/ValueTypes.h"
 #include "foundation/text/Text.h"
 #include "support/Test.h"
 #include "support/TestStream.h"
+#include "support/Vandal.h"
 
 namespace kvds::test {
 namespace {
@@ -19,42 +18,6 @@ std::string ToText(const CPropertyValue& value) {
     if (type != ValueType::Dimension) return ToUtf8(value.ToString());
     return std::to_string(value.GetDimension().width) + 'x' + std::to_string(value.GetDimension().height);
 }
-
-class Vandal {
-public:
-    Bytes Damage(Bytes bytes) {
-        if (Below(4) == 0) {
-            bytes.resize(PickOffset(bytes.size()));
-        } else {
-            for (std::size_t blows = 1 + Below(8); blows > 0; --blows) Spoil(bytes);
-        }
-        return bytes;
-    }
-
-private:
-    std::size_t Below(std::size_t bound) { return random_() % bound; }
-
-    /// Headers lie at the start of a file, and some tags and indexes at its end.
-    std::size_t PickOffset(std::size_t size) {
-        constexpr std::size_t Reaches[] = {64, 512, 4096, SIZE_MAX};
-        const std::size_t distance = Below(std::min(size, Reaches[Below(std::size(Reaches))]));
-        return Below(5) == 0 ? size - 1 - distance : distance;
-    }
-
-    /// Writes noise, or a run that turns a size field into one of its extremes.
-    void Spoil(Bytes& bytes) {
-        constexpr std::uint8_t Extremes[] = {0x00, 0x7F, 0x80, 0xFF};
-        const std::size_t offset = PickOffset(bytes.size());
-        if (Below(2) == 0) {
-            bytes[offset] = static_cast<std::uint8_t>(random_());
-        } else {
-            const std::size_t length = std::min(std::size_t{1} << Below(4), bytes.size() - offset);
-            std::fill_n(bytes.begin() + offset, length, Extremes[Below(std::size(Extremes))]);
-        }
-    }
-
-    std::mt19937 random_;
-};
 
 }  // namespace
 
