@@ -3,6 +3,8 @@
 #include "foundation/com/Com.h"
 #include "foundation/com/ComServer.h"
 #include "foundation/com/ProxyEntryPoints.h"
+#include "framework/events/EventQueue.h"
+#include "framework/events/FileSystemEvents.h"
 #include "framework/services/FilterHost.h"
 #include "framework/services/Logger.h"
 #include "framework/services/ProviderRegistry.h"
@@ -16,6 +18,9 @@ namespace kvds::framework {
 namespace {
 
 const ClassEntry Classes[] = {
+    {CLSID_KVCFEventDispatcher, L"KVCFEventDispatcher", CreateInstanceOf<CEventDispatcher>},
+    {CLSID_KVCFEventQueue, L"KVCFEventQueue", CreateInstanceOf<CEventQueue>},
+    {CLSID_KVCFFileSystemEvents, L"KVCFFileSystemEvents", CreateInstanceOf<CFileSystemEvents>},
     {CLSID_KVCFFilterHost, L"KVCFFilterHost", CreateInstanceOf<CFilterHost>},
     {CLSID_KVCFLogger, L"KVCFLogger", CreateInstanceOf<CLogger>},
     {CLSID_KVCFMetaDataFactory, L"KVCFMetaDataFactory", CreateInstanceOf<CMetaDataFactory>},

@@ -3,6 +3,7 @@
 #include "access/UriAccessFactory.h"
 #include "access/accessors/EnumeratorProviders.h"
 #include "access/accessors/GenericStreamProviders.h"
+#include "access/accessors/MetaDataProviders.h"
 #include "access/accessors/MiscDefaultsProvider.h"
 #include "access/local/LocalFSLaunchItem.h"
 #include "access/local/LocalFSProvider.h"
@@ -28,6 +29,9 @@ constinit const ClassEntry Classes[] = {
     {CLSID_KVDSDirAccProviderGetFindFileEnumerator, L"KVDSDirAccProviderGetFindFileEnumerator",
      CreateInstanceOf<KVDSDirAccProviderGetFindFileEnumerator>, Free, L"KVDataServices.KVDSDirAccProviderGetF.1",
      L"KVDataServices.KVDSDirAccProviderGetFin", FindFileTypeLibrary},
+    {CLSID_KVDSDirAccProviderGetObjectMetaData, L"KVDSDirAccProviderGetObjectMetaData",
+     CreateInstanceOf<KVDSDirAccProviderGetObjectMetaData>, Both, L"KVDataServices.KVDSDirAccProviderGetO.1",
+     L"KVDataServices.KVDSDirAccProviderGetObj", TypeLibrary},
     {CLSID_KVDSDirAccProviderMiscDefaults, L"KVDSDirAccProviderMiscDefaults",
      CreateInstanceOf<KVDSDirAccProviderMiscDefaults>, Both, L"KVDataServices.KVDSDirAccProviderMisc.1",
      L"KVDataServices.KVDSDirAccProviderMiscDe", TypeLibrary},
@@ -40,6 +44,9 @@ constinit const ClassEntry Classes[] = {
     {CLSID_KVDSUriAccessProviderGenericStream, L"KVDSUriAccessProviderGenericStream",
      CreateInstanceOf<KVDSUriAccessProviderGenericStream>, Both, L"KVDataServices.KVDSUriAccessProviderGenericStream.1",
      L"KVDataServices.KVDSUriAccessProviderGenericStream", TypeLibrary},
+    {CLSID_KVDSUriAccessProviderGetObjectMetaData, L"KVDSUriAccessProviderGetObjectMetaData",
+     CreateInstanceOf<KVDSUriAccessProviderGetObjectMetaData>, Both, L"KVDataServices.KVDSUriAccessProviderG.1",
+     L"KVDataServices.KVDSUriAccessProviderGet", TypeLibrary},
     {CLSID_KVDSUriAccessProviderLocalFS, L"KVDSUriAccessProviderLocalFS",
      CreateInstanceOf<KVDSUriAccessProviderLocalFS>, Both, L"KVDataServices.KVDSUriAccessProviderL.1",
      L"KVDataServices.KVDSUriAccessProviderLoc", TypeLibrary},

@@ -1,7 +1,5 @@
 #include "module/ProviderTable.h"
 
-#include <initializer_list>
-
 #include "foundation/AccessorNames.h"
 #include "foundation/ProviderRegistration.h"
 #include "foundation/com/Com.h"
@@ -26,7 +24,7 @@ struct ProviderRow {
 /// In place of the scheme: the provider serves the children of directories.
 constexpr const wchar_t* Children = nullptr;
 
-const std::initializer_list<ProviderRow> Providers = {
+constexpr ProviderRow Providers[] = {
     {CLSID_KVDSUriAccessProviderLocalFS, L"{B91682BB-03EF-4F12-BFFE-A0FEC68FBE59}", L"file", Accessor::BasicDirEntry,
      L"LocalFS UriAccessUri file/BasicDirEntry"},
     {CLSID_KVDSUriAccessProviderLocalFS, L"{9C550683-D140-4714-B4A1-F2A60051939B}", L"file", Accessor::Directory,
@@ -49,6 +47,10 @@ const std::initializer_list<ProviderRow> Providers = {
      L"GenericStream DirAcc Stream"},
     {CLSID_KVDSDirAccProviderGenericStream, L"{1C8EA157-1E4F-4F33-A0A4-CA9E5EB4E607}", Children, Accessor::CreateStream,
      L"GenericStream DirAcc CreateStream"},
+    {CLSID_KVDSUriAccessProviderGetObjectMetaData, L"{A74D7F99-3B3C-4F57-BEE4-24F5B309ECED}", Any,
+     Accessor::GetObjectMetaData, L"GetObjectMetaData UriAccess */GetObjectMetaData"},
+    {CLSID_KVDSDirAccProviderGetObjectMetaData, L"{4887E9AE-D0DB-49EF-8532-439A1AC528F3}", Children,
+     Accessor::GetObjectMetaData, L"GetObjectMetaData DirAcc GetObjectMetaData"},
     {CLSID_KVDSDirAccProviderGetDirectoryEnumerator, L"{F4AD57E6-C482-48E7-9169-03FDF754E3B0}", Children,
      Accessor::GetDirectoryEnumerator, L"GetDirectoryEnumerator DirAcc GetDirectoryEnumerator"},
     {CLSID_KVDSDirAccProviderGetFindFileEnumerator, L"{B8B54870-52DE-4B24-8CC7-DC9358F68F21}", Children,

@@ -1,0 +1,330 @@
+#include "access/accessors/GetObjectMetaData.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "access/accessors/AccessorBase.h"
+#include "access/accessors/DerivedKeys.h"
+#include "access/streams/BufferedInputStream.h"
+#include "foundation/FileTime.h"
+#include "foundation/properties/KeyLists.h"
+#include "foundation/properties/Keys.h"
+#include "foundation/properties/PropertyHelper.h"
+
+namespace kvds {
+namespace {
+
+constexpr long ExtractFlags = ExtractIfNotStored | ExtractAlways | ExtractIfStale;
+
+constexpr long ReadChunk = 4096;
+constexpr long BufferSize = 32768;
+
+using KeyList = std::vector<std::wstring>;
+
+/// What the index store has for an object.
+struct StoredObject {
+    ComPtr<IKVCFMetaData> metaData;
+    /// The values that a caller has set and the content does not hold. They outlast every extraction.
+    KeyList keptKeys;
+};
+
+FILETIME Now() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return now;
+}
+
+bool HasAtMostOneBit(ULONG bits) {
+    return std::popcount(bits) <= 1;
+}
+
+/// A caller that extracts anyway, and only certain keys, has no use for what is stored.
+bool NeedsStoredLookUp(IKVCFStringList* requestedKeys, long flags) {
+    if (!requestedKeys || !(flags & ExtractAlways)) return true;
+    long count = 0;
+    requestedKeys->GetCount(&count);
+    for (long i = 0; i < count; ++i) {
+        if (Bstr key; SUCCEEDED(requestedKeys->GetAt(i, key.Put())) && Key::FirstIndexedTime == key.View()) return true;
+    }
+    return false;
+}
+
+void SetIndexedTimes(IKVCFMetaData* metaData, FILETIME now) {
+    CPropertyHelper properties;
+    properties.AttachToProperties(metaData);
+    properties.SetDateTime(Key::FirstIndexedTime, now);
+    properties.SetDateTime(Key::LastIndexedTime, now);
+}
+
+/// Copies the stored values that no extraction can give over the fresh ones.
+HRESULT MergeStored(IKVCFMetaData* fresh, const StoredObject& stored) {
+    if (!stored.metaData) return S_OK;
+    CPropertyHelper source;
+    CPropertyHelper target;
+    KeyList names;
+    RETURN_IF_FAILED(target.AttachToProperties(fresh));
+    RETURN_IF_FAILED(source.AttachToProperties(stored.metaData.Get()));
+    RETURN_IF_FAILED(source.GetNames(names));
+
+    for (const std::wstring& name : names) {
+        if (name.starts_with(Key::MetaDataPrefix) && std::ranges::count(stored.keptKeys, name) == 0) continue;
+        const Bstr key(name);
+        ComPtr<IKVCFPropertyValue> value;
+        RETURN_IF_FAILED(source.GetContainer()->GetValue(key.Get(), &value));
+        RETURN_IF_FAILED(target.GetContainer()->SetValue(key.Get(), value.Get()));
+    }
+    return S_OK;
+}
+
+class CGetObjectMetaData final
+    : public ComObject<IKVDSGetObjectMetaData, IKVDSGetObjectMetaData2, IKVDSSetObjectMetaData, IKVCFFreeThreaded>,
+      private CAccessorBase {
+public:
+    HRESULT Initialize(const ObjectAddress& address, std::shared_ptr<const CMetaDataServices> services) {
+        services_ = std::move(services);
+        return Bind(address);
+    }
+
+    STDMETHODIMP GetObjectMetaData(long flags, IKVCFMetaData** metaData) override {
+        return GetObjectMetaData2(flags, nullptr, metaData);
+    }
+    STDMETHODIMP GetObjectMetaData2(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData) override;
+    STDMETHODIMP SetObjectMetaData(long flags, IKVCFMetaData* metaData) override;
+
+private:
+    HRESULT GetFromSource(IKVCFMetaData** metaData) const;
+    HRESULT GetStoredOrExtracted(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData);
+
+    HRESULT ResolveSourceUri(Bstr& uri);
+    HRESULT AskSourceUri(Bstr& uri) const;
+    HRESULT GetLastWriteTime(FILETIME& lastWrite) const;
+    HRESULT GetKind(KVCFObjectKind& kind) const;
+
+    HRESULT LookUpStored(StoredObject& stored) const;
+    bool NeedsExtraction(long flags, IKVCFMetaData* stored) const;
+    bool IsStoredUpToDate(IKVCFMetaData* stored) const;
+    HRESULT Extract(BSTR uri, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData) const;
+    HRESULT OpenBufferedStream(IStream** stream) const;
+
+    HRESULT Store(IKVCFMetaData* metaData, KVCFObjectKind kind, const KeyList& keptKeys) const;
+    HRESULT WriteToContent(BSTR uri, IKVCFMetaData* metaData) const;
+    HRESULT CollectUnwrittenKeys(BSTR uri, IKVCFMetaData* metaData, KeyList& keys) const;
+
+    std::shared_ptr<const CMetaDataServices> services_;
+    CCritSec sourceUriLock_;
+    Bstr sourceUri_;
+};
+
+STDMETHODIMP CGetObjectMetaData::GetObjectMetaData2(long flags, IKVCFStringList* requestedKeys,
+                                                    IKVCFMetaData** metaData) try {
+    RETURN_IF_FAILED(ClearOut(metaData));
+    if (!HasAtMostOneBit(flags & ExtractFlags)) return E_FAIL;
+    const HRESULT result = GetFromSource(metaData);
+    return result == E_NOTIMPL ? GetStoredOrExtracted(flags, requestedKeys, metaData) : result;
+}
+CATCH_RETURN()
+
+HRESULT CGetObjectMetaData::GetFromSource(IKVCFMetaData** metaData) const {
+    ComPtr<IKVDSLowLevelGetMetaData> source;
+    ComPtr<IKVCFMetaData> answer;
+    RETURN_IF_FAILED(GetAccessorAs(Accessor::LowLevelGetMetaData, IID_PPV_ARGS(&source)));
+    RETURN_IF_FAILED(source->GetMetaData(0, &answer));
+    return SetOut(metaData, answer);
+}
+
+HRESULT CGetObjectMetaData::GetStoredOrExtracted(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData) {
+    Bstr uri;
+    RETURN_IF_FAILED(ResolveSourceUri(uri));
+    const FILETIME now = Now();
+
+    StoredObject stored;
+    if (NeedsStoredLookUp(requestedKeys, flags) && FAILED(LookUpStored(stored))) stored = {};
+    if (!NeedsExtraction(flags, stored.metaData.Get())) return SetOut(metaData, stored.metaData);
+
+    // Callers test the pointer: an object that cannot be read simply has no metadata.
+    ComPtr<IKVCFMetaData> fresh;
+    if (FAILED(Extract(uri.Get(), requestedKeys, &fresh))) return S_OK;
+
+    // The merge puts back the times that the stored object has.
+    if (stored.metaData || (flags & StoreExtracted)) SetIndexedTimes(fresh.Get(), now);
+    RETURN_IF_FAILED(MergeStored(fresh.Get(), stored));
+    if (KVCFObjectKind kind{}; (flags & StoreExtracted) && SUCCEEDED(GetKind(kind))) {
+        Store(fresh.Get(), kind, stored.keptKeys);
+    }
+    return SetOut(metaData, fresh);
+}
+
+STDMETHODIMP CGetObjectMetaData::SetObjectMetaData(long flags, IKVCFMetaData* metaData) try {
+    if (!metaData) return E_POINTER;
+    Bstr uri;
+    CPropertyHelper properties;
+    RETURN_IF_FAILED(ResolveSourceUri(uri));
+    RETURN_IF_FAILED(properties.AttachToProperties(metaData));
+    properties.SetString(Key::OriginalURI, uri.Get());
+
+    KVCFObjectKind kind{};
+    RETURN_IF_FAILED(GetKind(kind));
+    KeyList keptKeys;
+    if ((flags & WriteIntoContent) && kind == ObjectKindItem) {
+        RETURN_IF_FAILED(WriteToContent(uri.Get(), metaData));
+        RETURN_IF_FAILED(CollectUnwrittenKeys(uri.Get(), metaData, keptKeys));
+    }
+    return Store(metaData, kind, keptKeys);
+}
+CATCH_RETURN()
+
+/// Asks for it once. E_FAIL when the object has none.
+HRESULT CGetObjectMetaData::ResolveSourceUri(Bstr& uri) {
+    {
+        const CCritSecLock guard(&sourceUriLock_);
+        uri = sourceUri_;
+    }
+    if (!uri.IsEmpty()) return S_OK;
+
+    if (FAILED(AskSourceUri(uri)) || uri.IsEmpty()) return E_FAIL;
+    const CCritSecLock guard(&sourceUriLock_);
+    sourceUri_ = uri;
+    return S_OK;
+}
+
+HRESULT CGetObjectMetaData::AskSourceUri(Bstr& uri) const {
+    ComPtr<IKVDSDirEntrySourceInfo> sourceInfo;
+    RETURN_IF_FAILED(GetAccessorAs(Accessor::SourceInfo, IID_PPV_ARGS(&sourceInfo)));
+    return sourceInfo->GetSourceUri(uri.Put());
+}
+
+HRESULT CGetObjectMetaData::GetLastWriteTime(FILETIME& lastWrite) const {
+    ComPtr<IKVDSDirEntryBasicInfo> basicInfo;
+    RETURN_IF_FAILED(GetAccessorAs(Accessor::BasicInfo, IID_PPV_ARGS(&basicInfo)));
+    FILETIME creation{};
+    FILETIME lastAccess{};
+    lastWrite = UnknownTime;
+    return basicInfo->GetTimes(&creation, &lastWrite, &lastAccess);
+}
+
+HRESULT CGetObjectMetaData::GetKind(KVCFObjectKind& kind) const {
+    ComPtr<IKVDSDirEntryBasicInfo> basicInfo;
+    long attributes = 0;
+    if (FAILED(GetAccessorAs(Accessor::BasicInfo, IID_PPV_ARGS(&basicInfo))) ||
+        FAILED(basicInfo->GetAttributes(&attributes))) {
+        return E_FAIL;
+    }
+    kind = attributes & EntryContainer ? ObjectKindContainer : ObjectKindItem;
+    return S_OK;
+}
+
+HRESULT CGetObjectMetaData::LookUpStored(StoredObject& stored) const {
+    Bstr uri;
+    ComPtr<IKVCFIndexStore> store;
+    CCoTaskMemBlob keyList;
+    RETURN_IF_FAILED(AskSourceUri(uri));
+    RETURN_IF_FAILED(services_->indexStore.CopyTo(&store));
+    RETURN_IF_FAILED(store->GetObject(uri.Get(), &stored.metaData, nullptr, &keyList));
+    return UnpackStringList(keyList, stored.keptKeys);
+}
+
+bool CGetObjectMetaData::NeedsExtraction(long flags, IKVCFMetaData* stored) const {
+    switch (flags & ExtractFlags) {
+    case ExtractAlways: return true;
+    case ExtractIfNotStored: return !stored;
+    case ExtractIfStale: return !stored || !IsStoredUpToDate(stored);
+    default: return false;
+    }
+}
+
+bool CGetObjectMetaData::IsStoredUpToDate(IKVCFMetaData* stored) const {
+    CPropertyHelper properties;
+    FILETIME lastWrite{};
+    return SUCCEEDED(properties.AttachToProperties(stored)) && properties.Has(Key::ModificationTime) &&
+           SUCCEEDED(GetLastWriteTime(lastWrite)) && IsKnown(lastWrite) &&
+           ToTicks(lastWrite) == ToTicks(properties.GetDateTime(Key::ModificationTime));
+}
+
+/// Content that no reader knows is no failure; it still has the keys that follow from its URI.
+HRESULT CGetObjectMetaData::Extract(BSTR uri, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData) const {
+    ComPtr<IKVDSDirectory> directory;
+    ComPtr<IStream> stream;
+    if (FAILED(GetAccessorAs(Accessor::Directory, IID_PPV_ARGS(&directory)))) {
+        RETURN_IF_FAILED(OpenBufferedStream(&stream));
+    }
+
+    ComPtr<IKVDSMetaDataFactoryRegistry> registry;
+    ComPtr<IKVCFMetaDataFactory> factory;
+    ComPtr<IKVCFMetaData> found;
+    RETURN_IF_FAILED(services_->registry.CopyTo(&registry));
+    RETURN_IF_FAILED(services_->metaDataFactory.CopyTo(&factory));
+    RETURN_IF_FAILED(factory->CreateMetaData(&found));
+
+    RETURN_IF_FAILED(FillDerivedKeys(found.Get(), uri));
+    RETURN_IF_FAILED(stream ? registry->ExtractFromStream(requestedKeys, stream.Get(), found.Get())
+                            : registry->ExtractFromDirectory(requestedKeys, directory.Get(), nullptr, found.Get()));
+    RETURN_IF_FAILED(FillTitleOrFileName(found.Get(), GetChildId().Get(), uri));
+    return SetOut(metaData, found);
+}
+
+HRESULT CGetObjectMetaData::OpenBufferedStream(IStream** stream) const {
+    ComPtr<IStream> content;
+    ComPtr<CBufferedInputStream> buffered;
+    RETURN_IF_FAILED(GetAccessorAs(Accessor::Stream, IID_PPV_ARGS(&content)));
+    RETURN_IF_FAILED(CreateBufferedInputStream(ReadChunk, BufferSize, &buffered));
+    RETURN_IF_FAILED(buffered->SetSourceStream(content.Get()));
+    return SetOut(stream, buffered);
+}
+
+HRESULT CGetObjectMetaData::Store(IKVCFMetaData* metaData, KVCFObjectKind kind, const KeyList& keptKeys) const {
+    CPropertyHelper properties;
+    RETURN_IF_FAILED(properties.AttachToProperties(metaData));
+    const FILETIME now = Now();
+    properties.SetDateTime(Key::LastIndexedTime, now);
+    if (!properties.Has(Key::FirstIndexedTime)) properties.SetDateTime(Key::FirstIndexedTime, now);
+
+    CCoTaskMemBlob keyList;
+    if (!keptKeys.empty() && !PackStringList(keptKeys, keyList)) return E_OUTOFMEMORY;
+    ComPtr<IKVCFIndexStore> store;
+    RETURN_IF_FAILED(services_->indexStore.CopyTo(&store));
+    return store->StoreMetaData(metaData, kind, &keyList);
+}
+
+HRESULT CGetObjectMetaData::WriteToContent(BSTR uri, IKVCFMetaData* metaData) const {
+    ComPtr<IKVDSMetaDataFactoryRegistry> registry;
+    RETURN_IF_FAILED(services_->registry.CopyTo(&registry));
+
+    // The stream is closed again before the writers that open the object themselves have their turn.
+    if (ComPtr<IKVDSCreateStream> source; SUCCEEDED(GetAccessorAs(Accessor::CreateStream, IID_PPV_ARGS(&source)))) {
+        ComPtr<IStream> stream;
+        RETURN_IF_FAILED(source->CreateStreamEx(StreamReadWrite, StreamWrite, &stream));
+        RETURN_IF_FAILED(registry->WriteToStream(stream.Get(), metaData));
+    }
+    RETURN_IF_FAILED(registry->WriteToUri(uri, metaData));
+
+    // So that the stored copy counts as up to date.
+    FILETIME lastWrite{};
+    CPropertyHelper properties;
+    RETURN_IF_FAILED(GetLastWriteTime(lastWrite));
+    RETURN_IF_FAILED(properties.AttachToProperties(metaData));
+    return properties.SetDateTime(Key::ModificationTime, lastWrite) ? S_OK : E_FAIL;
+}
+
+/// The keys whose values the content, read anew, does not give back.
+HRESULT CGetObjectMetaData::CollectUnwrittenKeys(BSTR uri, IKVCFMetaData* metaData, KeyList& keys) const {
+    ComPtr<IKVCFMetaData> content;
+    CPropertyHelper read;
+    CPropertyHelper given;
+    RETURN_IF_FAILED(Extract(uri, nullptr, &content));
+    RETURN_IF_FAILED(read.AttachToProperties(content.Get()));
+    RETURN_IF_FAILED(given.AttachToProperties(metaData));
+    return CollectChangedMetaDataKeys(read.GetContainer(), given.GetContainer(), keys);
+}
+
+}  // namespace
+
+HRESULT CreateObjectMetaDataForUri(BSTR uri, std::shared_ptr<const CMetaDataServices> services, IUnknown** accessor) {
+    return CreateObject<CGetObjectMetaData>(accessor, uri, std::move(services));
+}
+
+HRESULT CreateObjectMetaDataForEntry(IKVDSDirectory* directory, BSTR childId,
+                                     std::shared_ptr<const CMetaDataServices> services, IUnknown** accessor) {
+    return CreateObject<CGetObjectMetaData>(accessor, DirectoryEntry{directory, childId}, std::move(services));
+}
+
+}  // namespace kvds
