@@ -3,6 +3,8 @@
 #include "foundation/com/Com.h"
 #include "foundation/com/ComServer.h"
 #include "foundation/com/ProxyEntryPoints.h"
+#include "framework/events/EventDispatcher.h"
+#include "framework/indexstore/IndexStoreHub.h"
 #include "framework/services/Logger.h"
 #include "framework/services/ProviderRegistry.h"
 #include "framework/services/UriParser.h"
@@ -15,6 +17,9 @@ namespace kvds::framework {
 namespace {
 
 const ClassEntry Classes[] = {
+    {CLSID_KVCFEventDispatcher, L"KVCFEventDispatcher", CreateInstanceOf<CEventDispatcher>},
+    {CLSID_KVCFIndexStoreHub, L"KVCFIndexStoreHub", CreateInstanceOf<CIndexStoreHub>},
+    {CLSID_KVCFIndexStoreLauncher, L"KVCFIndexStoreLauncher", CreateInstanceOf<CIndexStoreLauncher>},
     {CLSID_KVCFLogger, L"KVCFLogger", CreateInstanceOf<CLogger>},
     {CLSID_KVCFMetaDataFactory, L"KVCFMetaDataFactory", CreateInstanceOf<CMetaDataFactory>},
     {CLSID_KVCFPropertyContainerFactory, L"KVCFPropertyContainerFactory", CreateInstanceOf<CPropertyContainerFactory>},
