@@ -19,6 +19,7 @@ struct Setting {
 
 void MeasureExtraction(const Setting& setting);
 void MeasureGrowth(const Setting& setting);
+void MeasureIndexStore(const Setting& setting);
 void MeasureListing(const Setting& setting);
 
 /// The time of each piece of work: the shortest of several rounds, in which they take turns.

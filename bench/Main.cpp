@@ -17,6 +17,7 @@ struct Benchmark {
 constexpr Benchmark Benchmarks[] = {
     {L"extraction", MeasureExtraction},
     {L"growth", MeasureGrowth},
+    {L"index", MeasureIndexStore},
     {L"listing", MeasureListing},
 };
 

@@ -27,5 +27,6 @@ target_compile_definitions(tinyxml PUBLIC TIXML_USE_STL PRIVATE NDEBUG)
 add_library(sqlite STATIC EXCLUDE_FROM_ALL ${sources}/sqlite3/sqlite3.c)
 target_include_directories(sqlite SYSTEM PUBLIC ${sources}/sqlite3/include)
 target_compile_options(sqlite PRIVATE -w -fno-sanitize=undefined)
+# Under Wine, reading or writing at an OVERLAPPED offset costs ten times as much as seeking first.
 target_compile_definitions(sqlite PRIVATE SQLITE_DQS=0 SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED
-    SQLITE_OMIT_LOAD_EXTENSION)
+    SQLITE_OMIT_LOAD_EXTENSION SQLITE_WIN32_NO_OVERLAPPED)

@@ -3,8 +3,10 @@
 #include "foundation/com/Com.h"
 #include "foundation/com/ComServer.h"
 #include "foundation/com/ProxyEntryPoints.h"
+#include "framework/events/EventDispatcher.h"
 #include "framework/events/EventQueue.h"
 #include "framework/events/FileSystemEvents.h"
+#include "framework/indexstore/IndexStoreHub.h"
 #include "framework/services/FilterHost.h"
 #include "framework/services/Logger.h"
 #include "framework/services/ProviderRegistry.h"
@@ -22,6 +24,8 @@ const ClassEntry Classes[] = {
     {CLSID_KVCFEventQueue, L"KVCFEventQueue", CreateInstanceOf<CEventQueue>},
     {CLSID_KVCFFileSystemEvents, L"KVCFFileSystemEvents", CreateInstanceOf<CFileSystemEvents>},
     {CLSID_KVCFFilterHost, L"KVCFFilterHost", CreateInstanceOf<CFilterHost>},
+    {CLSID_KVCFIndexStoreHub, L"KVCFIndexStoreHub", CreateInstanceOf<CIndexStoreHub>},
+    {CLSID_KVCFIndexStoreLauncher, L"KVCFIndexStoreLauncher", CreateInstanceOf<CIndexStoreLauncher>},
     {CLSID_KVCFLogger, L"KVCFLogger", CreateInstanceOf<CLogger>},
     {CLSID_KVCFMetaDataFactory, L"KVCFMetaDataFactory", CreateInstanceOf<CMetaDataFactory>},
     {CLSID_KVCFPropertyContainerFactory, L"KVCFPropertyContainerFactory", CreateInstanceOf<CPropertyContainerFactory>},
