@@ -21,18 +21,23 @@ std::shared_ptr<CMetaDataFactory> Create() {
 }
 
 // Readers run by ascending priority, and those of equal priority in this order.
+// clang-format off
 constexpr BuiltInReader Readers[] = {
-    {Create<CBasicInfoReader>, 0.1}, {Create<CMpegAudioReader>, 0.4}, {Create<CMidiReader>, 0.5},
+    {Create<CBasicInfoReader>, 0.1},
+    {Create<CMpegAudioReader>, 0.4},
     {Create<CId3v1Factory>, 0.5},
     {Create<CId3v2Factory>, 0.6},
     {Create<CImageMetaDataFactory>, 0.5},
     {Create<CCddaReader>, 0.5},
-    {Create<CDvReader>, 0.5},        {Create<CStreamCounter>, 1.0},   {Create<CAlbumFromFolder>, 1.1},
+    {Create<CMidiReader>, 0.5},
+    {Create<CDvReader>, 0.5},
     {Create<CSummaryInfoMetaDataFactory>, 0.9},
     {Create<CFilterHostMetaDataFactory>, 0.9},
     {Create<CStreamCounter>, 1.0},
     {Create<CVolumeMetaDataFactory>, 1.0},
+    {Create<CAlbumFromFolder>, 1.1},
 };
+// clang-format on
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "metadata/id3/Id3v2Format.h"
 #include "metadata/mime/MimeTypeRegistry.h"
 #include "metadata/mpeg/AudioFrame.h"
 
@@ -57,20 +58,11 @@ struct FrameTotals {
 
 /// The whole size of the ID3v2 tag that the reader stands at, or 0.
 std::int64_t PeekTagSize(CStreamBitReader& bits) {
-    constexpr int HeaderSize = 10;
-    constexpr std::uint8_t HasFooter = 0x10;
-
-    ByteReader in(bits.PeekBytes(HeaderSize));
-    if (in.Text(3) != "ID3") return 0;
-    const std::uint8_t version = in.U8();
-    in.Skip(1);
-    const bool hasFooter = (in.U8() & HasFooter) && version >= 4;
-    std::int64_t size = 0;
-    for (const std::uint8_t sevenBits : in.Bytes(4)) {
-        if (sevenBits > 0x7F) return 0;
-        size = size << 7 | sevenBits;
-    }
-    return in.Ok() ? HeaderSize + size + (hasFooter ? HeaderSize : 0) : 0;
+    const ByteSpan bytes = bits.PeekBytes(Id3v2HeaderSize);
+    if (bytes.size() < Id3v2HeaderSize || !BeginsWith(bytes, Id3v2Magic)) return 0;
+    const auto header = Id3v2Header::Parse(bytes);
+    const bool hasFooter = header.version >= 4 && (header.flags & Id3v2Header::Footer);
+    return Id3v2HeaderSize + header.size + (hasFooter ? Id3v2FooterSize : 0);
 }
 
 /// Moves the reader past the leading tags, whose pictures are full of false sync words, and returns their size.

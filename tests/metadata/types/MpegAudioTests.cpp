@@ -1,4 +1,5 @@
 #include "Contents.h"
+#include "metadata/mpeg/MpegAudioReader.h"
 
 namespace kvds::test {
 namespace {
@@ -43,8 +44,11 @@ TEST(MpegAudio, DescribesTheFilesOfRealEncoders) {
 TEST(MpegAudio, ReadsOnlyTheFirstFramesOfAConstantRateAndNoneOfTheCover) {
     const auto stream = Mp3Stream(Fixture(L"cover.mp3"));
     ASSERT_GT(stream->bytes.size(), 700'000u);
-    ExtractKeys(stream.Get(), {Key::Duration});
-    EXPECT_LT(stream->bytesRead, 40'000u + Fixture(L"cover.jpg").size());
+    const auto metaData = CreateMetaData();
+    MainOf(metaData).SetString(Key::MimeType, L"AUDIO/MPEG");
+    CMediaMetaData target(metaData.Get());
+    EXPECT_OK(CMpegAudioReader().ExtractFromStream(nullptr, stream.Get(), target));  // The tag reader reads the cover.
+    EXPECT_LT(stream->bytesRead, 32'000u);
 }
 
 TEST(MpegAudio, SumsUpEveryFrameOfAVariableRate) {
