@@ -22,14 +22,6 @@ HRESULT GetAccessorByUri(BSTR uri, BSTR accessorName, REFIID iid, void** accesso
     return QueryInterfaceFromVariant(answer, iid, accessor);
 }
 
-HRESULT GetChildAccessor(IKVDSDirectory* directory, BSTR childId, BSTR accessorName, REFIID iid, void** accessor) {
-    RETURN_IF_FAILED(ClearOut(accessor));
-    if (!directory) return E_POINTER;
-    Variant answer;
-    RETURN_IF_FAILED(directory->GetAccessor(childId, accessorName, answer.Put()));
-    return QueryInterfaceFromVariant(answer, iid, accessor);
-}
-
 HRESULT RequestAccessor(IKVDSDirectory* directory, BSTR childId, BSTR accessorName, VARIANT* accessor) {
     if (accessor) VariantInit(accessor);
     ComPtr<IKVDSDirectoryAccessorFactory> factory;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/AccessorNames.h"
+#include "foundation/ChildAccessor.h"
 #include "foundation/com/Com.h"
 
 // How the library's own code asks for accessors. None of these goes through CoCreateInstance.
@@ -13,9 +14,6 @@ HRESULT GetUriAccessFactory(REFIID iid, void** factory);
 
 HRESULT GetAccessorByUri(BSTR uri, BSTR accessorName, VARIANT* accessor);
 HRESULT GetAccessorByUri(BSTR uri, BSTR accessorName, REFIID iid, void** accessor);
-
-/// An interface of the accessor that the directory has for a child, or for itself when the id is empty.
-HRESULT GetChildAccessor(IKVDSDirectory* directory, BSTR childId, BSTR accessorName, REFIID iid, void** accessor);
 
 /// The whole body of a directory's GetAccessor: runs the request through the directory and then the providers.
 HRESULT RequestAccessor(IKVDSDirectory* directory, BSTR childId, BSTR accessorName, VARIANT* accessor);

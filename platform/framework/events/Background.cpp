@@ -1,5 +1,6 @@
 #include "framework/events/Background.h"
 
+#include "foundation/com/Module.h"
 #include "foundation/com/Thread.h"
 
 namespace kvds::framework {
@@ -7,32 +8,33 @@ namespace {
 
 using Work = std::function<void()>;
 
-DWORD WINAPI RunWork(void* parameter) try {
+HRESULT RunInApartment(std::unique_ptr<Work> work) try {
     const ApartmentScope apartment(COINIT_MULTITHREADED);
-    const std::unique_ptr<Work> work(static_cast<Work*>(parameter));
     (*work)();
+    work.reset();  // What it holds may need the apartment.
     return S_OK;
 }
 CATCH_RETURN()
 
-bool PinThisModule() {
-    HMODULE module = nullptr;
-    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                              reinterpret_cast<const wchar_t*>(&RunWork), &module);
-}
-
-bool Start(Duration duration, Work* work) {
-    // The system's pool is too small to lend threads for good.
-    if (duration == Duration::Brief) return QueueUserWorkItem(RunWork, work, WT_EXECUTELONGFUNCTION);
-    return UniqueHandle(CreateThread(nullptr, 0, RunWork, work, 0, nullptr)) != nullptr;
+DWORD WINAPI ThreadProc(void* work) {
+    FreeLibraryAndExitThread(ThisModule(), RunInApartment(std::unique_ptr<Work>(static_cast<Work*>(work))));
 }
 
 }  // namespace
 
-HRESULT RunInBackground(Duration duration, Work work) {
+HRESULT RunInBackground(Work work) {
     auto parameter = std::make_unique<Work>(std::move(work));
-    if (!PinThisModule() || !Start(duration, parameter.get())) return ResultFromLastError();
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(ThisModule()), &module)) {
+        return ResultFromLastError();
+    }
+    UniqueModule reference(module);
+    const UniqueHandle thread(CreateThread(nullptr, 0, ThreadProc, parameter.get(), 0, nullptr));
+    if (!thread) return ResultFromLastError();
+
+    // Both are the thread's now.
     parameter.release();
+    reference.release();
     return S_OK;
 }
 

@@ -21,7 +21,7 @@ HRESULT FolderWatch::Start(const wchar_t* path, bool subfolders, std::function<v
     onChange_ = std::move(onChange);
 
     // The thread makes even the first request itself, since a request ends with the thread that made it.
-    RETURN_IF_FAILED(RunInBackground(Duration::Lasting, [self = shared_from_this()] { self->Run(); }));
+    RETURN_IF_FAILED(RunInBackground([self = shared_from_this()] { self->Run(); }));
     WaitForSingleObject(started_.get(), INFINITE);
     return startResult_;
 }

@@ -68,12 +68,6 @@ bool HasDvdLayout(ProbedFolder& folder, const DvdNames& names) {
 
 }  // namespace
 
-HRESULT GetChildAccessor(IKVDSDirectory* directory, BSTR child, BSTR accessorName, REFIID iid, void** accessor) {
-    Variant answer;
-    RETURN_IF_FAILED(directory->GetAccessor(child, accessorName, answer.Put()));
-    return QueryInterfaceFromVariant(answer, iid, accessor);
-}
-
 bool ProbedFolder::Has(const std::wstring& file) const {
     ComPtr<IKVDSDirEntryBasicInfo> info;
     long attributes = 0;

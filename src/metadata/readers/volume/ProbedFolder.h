@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com/Com.h"
+#include "foundation/ChildAccessor.h"
 
 namespace kvds {
-
-/// Asks a directory for an accessor of one of its children, or of itself for NULL.
-HRESULT GetChildAccessor(IKVDSDirectory* directory, BSTR child, BSTR accessorName, REFIID iid, void** accessor);
 
 /// A directory of any provider, in which the files of disc layouts are looked for. One that does not exist has nothing.
 class ProbedFolder {
