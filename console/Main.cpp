@@ -5,7 +5,10 @@
 #include <initializer_list>
 #include <span>
 
+#include "List.h"
+#include "Meta.h"
 #include "Output.h"
+#include "foundation/com/Com.h"
 #include "foundation/com/Thread.h"
 #include "foundation/text/Text.h"
 
@@ -21,7 +24,10 @@ struct Command {
     bool (*run)(const wchar_t* object);
 };
 
-const std::initializer_list<Command> Commands = {};
+const std::initializer_list<Command> Commands = {
+    {L"list", L"prints a directory's children with kind and size", List},
+    {L"meta", L"prints an object's metadata; for a folder, that of its files too", Meta},
+};
 
 void PrintHelp() {
     PrintLine(L"Usage: kvds COMMAND URI...");
@@ -37,6 +43,10 @@ ExitCode Run(const Command& command, std::span<wchar_t*> objects) {
         return Misuse;
     }
     const ApartmentScope apartment(COINIT_MULTITHREADED);
+    // Held throughout, so that the providers are loaded once and not for each object.
+    ComPtr<IUnknown> factory;
+    CreateInstance(CLSID_KVDSUriAccessFactory, IID_PPV_ARGS(&factory));
+
     ExitCode code = Success;
     for (const wchar_t* object : objects) {
         if (!command.run(object)) code = Failure;

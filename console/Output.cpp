@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/Errors.h"
@@ -16,13 +17,18 @@ void WriteLine(std::FILE* file, std::wstring_view text) {
 
 }  // namespace
 
+std::wstring Printable(std::wstring text) {
+    std::ranges::replace_if(text, [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }, L' ');
+    return text;
+}
+
 void PrintLine(std::wstring_view text) {
     WriteLine(stdout, text);
 }
 
 void ReportFailure(std::wstring_view object, std::wstring_view reason) {
     std::fflush(stdout);
-    WriteLine(stderr, std::wstring(L"kvds: ").append(object).append(L": ").append(reason));
+    WriteLine(stderr, Printable(std::wstring(L"kvds: ").append(object).append(L": ").append(reason)));
 }
 
 void ReportFailure(std::wstring_view object, HRESULT reason) {

@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 // Output is UTF-8.
 namespace kvds::console {
+
+/// The text with a space for each control character, so that what a file says cannot steer the terminal.
+std::wstring Printable(std::wstring text);
 
 void PrintLine(std::wstring_view text = {});
 
