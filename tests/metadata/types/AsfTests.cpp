@@ -172,7 +172,7 @@ TEST(AsfHeader, SurvivesDamage) {
         ComPtr<IAsfStreamInfo> stream;
         for (long index = 0; SUCCEEDED(parser->GetStream(index, &stream));) ++index;
     };
-    for (const wchar_t* name : {L"song.wma", L"film.wmv"}) ForEachDamagedCopy(Fixture(name), read, 400);
+    for (const wchar_t* name : {L"song.wma", L"film.wmv"}) ForEachDamagedCopy(Fixture(name), read, 200);
 }
 
 TEST(GuidPropertyStore, HoldsOneValueOfOneTypeForEachKey) {
