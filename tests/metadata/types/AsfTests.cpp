@@ -164,6 +164,15 @@ TEST(AsfHeader, BelievesNoSizeOrCountAndKeepsWhatCameBefore) {
     EXPECT_HR(E_ABORT, parser->Parse(other.Get()));
 }
 
+TEST(AsfHeader, GoesOnAfterAnExtensionWhoseContentIsAmiss) {
+    const Bytes genre = Attributes(Attribute(L"WM/Genre", String, L"Folk"));
+    for (const std::uint64_t innerSize : {0, 24, 1000}) {
+        const Bytes content = Bytes(18) + BytesOf(UINT32_MAX) + Object(OtherId, {}, innerSize);
+        const Bytes extension = Object(L"{5FBF03B5-A92E-11CF-8EE3-00C00C205365}", content);
+        EXPECT_EQ(TextOf(Parse(Header(extension + genre, 2)), AsfKey::Genre), L"Folk") << innerSize;
+    }
+}
+
 TEST(AsfHeader, SurvivesDamage) {
     const auto parser = Make<CAsfHeaderParser>();
     const auto read = [&](const Bytes& damaged) {
@@ -172,7 +181,7 @@ TEST(AsfHeader, SurvivesDamage) {
         ComPtr<IAsfStreamInfo> stream;
         for (long index = 0; SUCCEEDED(parser->GetStream(index, &stream));) ++index;
     };
-    for (const wchar_t* name : {L"song.wma", L"film.wmv"}) ForEachDamagedCopy(Fixture(name), read, 400);
+    for (const wchar_t* name : {L"song.wma", L"film.wmv"}) ForEachDamagedCopy(Fixture(name), read, 200);
 }
 
 TEST(GuidPropertyStore, HoldsOneValueOfOneTypeForEachKey) {

@@ -183,7 +183,7 @@ TEST(LabellingReaders, NameTheStreamsOfMidiAndDv) {
     EXPECT_EQ(ValuesOf(StreamOf(tune, 0)),
               (Values{{"StreamType", "AUDIO"}, {"StreamFormat", "MIDI"}, {"StreamNumber", "0"}}));
 
-    const auto tape = Extract({}, L"tape.dv");
+    const auto tape = Extract(Bytes(), L"tape.dv");
     EXPECT_VALUES(MainOf(tape), {{"ContainerFormat", "DV"}});
     EXPECT_VALUES(StreamOf(tape, 0), {{"StreamType", "VIDEO"}, {"StreamFormat", "UNKNOWN"}});
     EXPECT_VALUES(StreamOf(tape, 1), {{"StreamType", "AUDIO"}, {"StreamFormat", "UNKNOWN"}});

@@ -103,6 +103,9 @@ TEST(CdxaStream, ShowsOnlyThePayloadOfTheSectors) {
     EXPECT_HR(E_ABORT, stream.Get()->Read(piece.data(), 3000, nullptr));
     EXPECT_EQ(stream.Read(piece.data(), 3000), 3000);
     EXPECT_EQ(piece, Bytes(data.begin() + 4648, data.begin() + 7648));
+
+    file->bytes.resize(44 + 2352 + 24 + 10);
+    EXPECT_EQ(stream.Seek(0, STREAM_SEEK_END), 2324 + 10);
 }
 
 TEST(CdxaStream, PassesOtherDataThroughFromItsStart) {
