@@ -4,7 +4,7 @@
 
 namespace kvds {
 
-STDMETHODIMP CDataFeedClientList::Advise(IKVDSDataFeedClient* client) try {
+HRESULT CDataFeedClientList::Advise(IKVDSDataFeedClient* client) try {
     if (!client) return E_POINTER;
     const CCritSecLock guard(&clientsLock_);
     clients_.emplace_back(client);
@@ -12,7 +12,7 @@ STDMETHODIMP CDataFeedClientList::Advise(IKVDSDataFeedClient* client) try {
 }
 CATCH_RETURN()
 
-STDMETHODIMP CDataFeedClientList::Unadvise(IKVDSDataFeedClient* client) {
+HRESULT CDataFeedClientList::Unadvise(IKVDSDataFeedClient* client) {
     if (!client) return E_POINTER;
     ComPtr<IKVDSDataFeedClient> withdrawn;  // Released after the lock, since that may run the sink's own code.
     const CCritSecLock guard(&clientsLock_);

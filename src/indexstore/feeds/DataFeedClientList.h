@@ -6,18 +6,15 @@
 
 namespace kvds {
 
-/// The sinks of a data feed, which derives from this and supplies Start and Stop. A sink gets each call once for
-/// every time that it was advised.
-class CDataFeedClientList : public IKVDSDataFeed {
-public:
-    STDMETHODIMP Advise(IKVDSDataFeedClient* client) override;
-    STDMETHODIMP Unadvise(IKVDSDataFeedClient* client) override;
-
+/// The base of a data feed, which holds its sinks. A sink gets each call once for every time that it was advised.
+class CDataFeedClientList {
 protected:
     using Notice = decltype(&IKVDSDataFeedClient::OnFeedStarted);
     using ObjectEvent = decltype(&IKVDSDataFeedClient::OnObjectEvent0);
 
-    ~CDataFeedClientList() = default;
+    HRESULT Advise(IKVDSDataFeedClient* client);
+    /// E_FAIL when the object, by whichever of its pointers, is not a sink.
+    HRESULT Unadvise(IKVDSDataFeedClient* client);
 
     // The sinks are called without the lock, so they may advise and unadvise. What they answer is ignored.
     HRESULT FireClientCall(Notice notice);

@@ -8,11 +8,13 @@ namespace kvds {
 
 /// Runs one search at a time and hands what it reports to the sinks, on a thread of its own. It lives in the
 /// multithreaded apartment.
-class CSearchDataFeed final : public ComObject<CDataFeedClientList, IKVDSDataFeed, IKVDSDataFeedSearchInfo> {
+class CSearchDataFeed final : public ComObject<IKVDSDataFeed, IKVDSDataFeedSearchInfo>, CDataFeedClientList {
 public:
     HRESULT Initialize(IKVCFSearchService* service, IKVCFSearchConfig* config);
     ~CSearchDataFeed() override;
 
+    STDMETHODIMP Advise(IKVDSDataFeedClient* client) override { return CDataFeedClientList::Advise(client); }
+    STDMETHODIMP Unadvise(IKVDSDataFeedClient* client) override { return CDataFeedClientList::Unadvise(client); }
     /// A failure leaves the feed idle.
     STDMETHODIMP Start() override;
     /// Returns after the last call to a sink. E_FAIL when the feed is idle, and from inside such a call.
