@@ -7,6 +7,10 @@
 #include "framework/events/EventQueue.h"
 #include "framework/events/FileSystemEvents.h"
 #include "framework/indexstore/IndexStoreHub.h"
+#include "framework/search/SearchConfig.h"
+#include "framework/search/SearchService.h"
+#include "framework/search/SyntaxTreeParser.h"
+#include "framework/services/Crawler.h"
 #include "framework/services/FilterHost.h"
 #include "framework/services/Logger.h"
 #include "framework/services/ProviderRegistry.h"
@@ -30,8 +34,14 @@ const ClassEntry Classes[] = {
     {CLSID_KVCFPropertyContainerFactory, L"KVCFPropertyContainerFactory", CreateInstanceOf<CPropertyContainerFactory>},
     {CLSID_KVCFPropertyValueFactorySource, L"KVCFPropertyValueFactorySource", CreateInstanceOf<CValueFactory>},
     {CLSID_KVCFProviderRegistry, L"KVCFProviderRegistry", CreateInstanceOf<CProviderRegistry>},
+    {CLSID_KVCFSearchConfig, L"KVCFSearchConfig", CreateInstanceOf<CSearchConfig>},
+    {CLSID_KVCFSearchService, L"KVCFSearchService", CreateInstanceOf<CSearchService>},
     {CLSID_KVCFStringList, L"KVCFStringList", CreateInstanceOf<CStringList>},
+    {CLSID_KVCFSyntaxTreeParser, L"KVCFSyntaxTreeParser", CreateInstanceOf<CSyntaxTreeParser>},
+    {CLSID_KVCFSyntaxTreeParserFallback, L"KVCFSyntaxTreeParserFallback", CreateInstanceOf<CSyntaxTreeParserFallback>},
     {CLSID_KVCFUri, L"KVCFUri", CreateInstanceOf<CUriParser>},
+    {CLSID_KVDSConfigFlagSource, L"KVDSConfigFlagSource", CreateInstanceOf<CConfigFlagSource>},
+    {CLSID_KVDSCrawler, L"KVDSCrawler", CreateInstanceOf<CCrawler>},
 };
 
 ComServer server(Classes);

@@ -7,6 +7,8 @@
 #include "access/accessors/MiscDefaultsProvider.h"
 #include "access/local/LocalFSLaunchItem.h"
 #include "access/local/LocalFSProvider.h"
+#include "indexstore/GlobalConfig.h"
+#include "indexstore/feeds/SearchDataFeedFactory.h"
 #include "metadata/engine/MetaDataFactoryRegistry.h"
 
 namespace kvds {
@@ -20,6 +22,8 @@ constexpr wchar_t FindFileTypeLibrary[] = L"{4DAFD8B2-DE42-45BA-A52E-CFB7060B83F
 
 // Most ProgIDs are cut to the 39 characters that COM allows. Where that makes them equal, the last class has them.
 constinit const ClassEntry Classes[] = {
+    {CLSID_MediaLibraryGetGlobalConfig, L"MediaLibraryGetGlobalConfig", CreateInstanceOf<MediaLibraryGetGlobalConfig>,
+     Free, L"KVDataServices.MediaLibraryGetGlobalC.1", L"KVDataServices.MediaLibraryGetGlobalCon", TypeLibrary},
     {CLSID_KVDSDirAccProviderGenericStream, L"KVDSDirAccProviderGenericStream",
      CreateInstanceOf<KVDSDirAccProviderGenericStream>, Both, L"KVDataServices.KVDSDirAccProviderGene.1",
      L"KVDataServices.KVDSDirAccProviderGeneri", TypeLibrary},
@@ -50,6 +54,8 @@ constinit const ClassEntry Classes[] = {
     {CLSID_KVDSUriAccessProviderLocalFS, L"KVDSUriAccessProviderLocalFS",
      CreateInstanceOf<KVDSUriAccessProviderLocalFS>, Both, L"KVDataServices.KVDSUriAccessProviderL.1",
      L"KVDataServices.KVDSUriAccessProviderLoc", TypeLibrary},
+    {CLSID_KVSearchDataFeedFactory, L"KVSearchDataFeedFactory", CreateInstanceOf<KVSearchDataFeedFactory>, Free,
+     L"KVDataServices.KVSearchDataFeedFactor.1", L"KVDataServices.KVSearchDataFeedFactory", TypeLibrary},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "foundation/com/ComObject.h"
 
 #include <climits>
+#include <cstring>
 
 namespace kvds {
 
@@ -26,7 +27,10 @@ HRESULT ComObjectCore::QueryMarshaler(IUnknown* identity, void** object) {
 
 HRESULT ComObjectCore::OwnQuery(REFIID iid, void** object) {
     RETURN_IF_FAILED(ClearOut(object));
-    return QueryListedInterface(iid, object);
+    // The marshaling engine passes ids that lie in a proxy's format string, where they are not aligned.
+    IID aligned;
+    std::memcpy(&aligned, &iid, sizeof aligned);
+    return QueryListedInterface(aligned, object);
 }
 
 ULONG ComObjectCore::OwnRelease() {
