@@ -8,6 +8,7 @@
 #include "List.h"
 #include "Meta.h"
 #include "Output.h"
+#include "Scan.h"
 #include "foundation/com/Com.h"
 #include "foundation/com/Thread.h"
 #include "foundation/text/Text.h"
@@ -27,6 +28,7 @@ struct Command {
 const std::initializer_list<Command> Commands = {
     {L"list", L"prints a directory's children with kind and size", List},
     {L"meta", L"prints an object's metadata; for a folder, that of its files too", Meta},
+    {L"scan", L"stores the metadata of a directory and all below it in the index", Scan},
 };
 
 void PrintHelp() {

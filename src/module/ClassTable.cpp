@@ -7,6 +7,7 @@
 #include "access/accessors/MiscDefaultsProvider.h"
 #include "access/local/LocalFSLaunchItem.h"
 #include "access/local/LocalFSProvider.h"
+#include "devtest/InvokeTest.h"
 #include "indexstore/GlobalConfig.h"
 #include "indexstore/feeds/SearchDataFeedFactory.h"
 #include "metadata/engine/MetaDataFactoryRegistry.h"
@@ -22,6 +23,8 @@ constexpr wchar_t FindFileTypeLibrary[] = L"{4DAFD8B2-DE42-45BA-A52E-CFB7060B83F
 
 // Most ProgIDs are cut to the 39 characters that COM allows. Where that makes them equal, the last class has them.
 constinit const ClassEntry Classes[] = {
+    {CLSID_InvokeTest, L"InvokeTest", CreateInstanceOf<InvokeTest>, Both, L"KVDataServices.InvokeTest.1",
+     L"KVDataServices.InvokeTest", TypeLibrary},
     {CLSID_MediaLibraryGetGlobalConfig, L"MediaLibraryGetGlobalConfig", CreateInstanceOf<MediaLibraryGetGlobalConfig>,
      Free, L"KVDataServices.MediaLibraryGetGlobalC.1", L"KVDataServices.MediaLibraryGetGlobalCon", TypeLibrary},
     {CLSID_KVDSDirAccProviderGenericStream, L"KVDSDirAccProviderGenericStream",

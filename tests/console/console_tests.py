@@ -38,6 +38,13 @@ class Console(harness.TestCase):
                                         r"kvds: unknown://x: not a directory\n$")
         self.assertRegex(self.kvds("meta", self.folder / "missing", expect=1).stderr, r"^kvds: .*\(0x80070002\)\n$")
 
+    def test_scan_names_each_object_in_utf_8(self):
+        self.assertRegex(self.kvds("scan", self.folder).stdout, r"^Björk #1\\\n    below.txt\n    .* 100%.txt\n\n"
+                                                                r"Saving meta data for 4 objects.\n")
+        result = self.kvds("scan", self.folder / "missing", expect=1)
+        self.assertEqual(result.stdout, "Scanning not successful\n")
+        self.assertRegex(result.stderr, r"^kvds: .*missing: .*\(0x80070002\)\n$")
+
     def test_help_and_misuse(self):
         self.assertRegex(self.kvds("--help").stdout, r"(?s)list .*meta ")
         self.assertIn("--help", self.kvds("list", expect=2).stderr)
