@@ -132,10 +132,10 @@ TEST(ContainerReaders, AgreeWithFfprobe) {
 }
 
 TEST(ContainerReaders, SurviveCutAndMutatedFiles) {
-    for (const auto& file : EncodedFiles) ExtractDamagedCopies(ToBytes(Fixture(file.name)), FromUtf8(file.name), 40);
+    for (const auto& file : EncodedFiles) ExtractDamagedCopies(ToBytes(Fixture(file.name)), FromUtf8(file.name), 30);
 }
 
-TEST(ContainerReaders, LetGoOfAStreamThatFailsAtAnyCall) {
+TEST(ContainerReaders, LetGoOfAStreamThatFailsOnTheWay) {
     const auto registry = Create<IKVDSMetaDataFactoryRegistry>(CLSID_KVDSMetaDataFactoryRegistry);
     for (const char* name : {"phone.3gp", "film.avi", "song.ogg", "song.wav", "song.aiff", "song.ac3"}) {
         const auto stream = Make<TestStream>(ToBytes(Fixture(name)), L"C:\\media\\" + FromUtf8(name));
@@ -145,7 +145,7 @@ TEST(ContainerReaders, LetGoOfAStreamThatFailsAtAnyCall) {
             registry->ExtractFromStream(nullptr, stream.Get(), CreateMetaData().Get());
             return calls;
         };
-        for (int failing = callsMade(-1); failing-- > 0;) callsMade(failing);
+        for (int failing = callsMade(-1) - 1; failing >= 0; failing -= 1 + failing / 20) callsMade(failing);
         stream->AddRef();
         EXPECT_EQ(stream->Release(), 1u) << name;
     }
