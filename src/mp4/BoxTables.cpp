@@ -143,6 +143,7 @@ void RefuseModification(Reader&, File& file) {
 constexpr std::uint32_t NoId = 0;
 constexpr BoxType UserMetadataType = NamedUuid("USMT");
 
+// clang-format off
 constexpr BoxDescriptor RootBoxes[] = {
     {"ftyp", MP4BoxFileType, SlotHandlers<&Root::fileType>::Find, ReadFileType, nullptr},
     InSlot<&Root::profile>(ProfileType, MP4BoxProfile),
@@ -173,9 +174,12 @@ constexpr BoxDescriptor UserMetadataBoxes[] = {
 };
 
 constexpr BoxDescriptor TrackBoxes[] = {
-    InSlot<&Track::header>("tkhd", 0x100),    InSlot<&Track::reference>("tref", 0x101),
-    InSlot<&Track::edit>("edts", 0x102),      InSlot<&Track::media>("mdia", 0x103),
-    ReadOnly<&Track::extends>("trex", 0x105), InSlot<&Track::userMetadata>(UserMetadataType, MP4BoxUserMetadata),
+    InSlot<&Track::header>("tkhd", 0x100),
+    InSlot<&Track::reference>("tref", 0x101),
+    InSlot<&Track::edit>("edts", 0x102),
+    InSlot<&Track::media>("mdia", 0x103),
+    ReadOnly<&Track::extends>("trex", 0x105),
+    InSlot<&Track::userMetadata>(UserMetadataType, MP4BoxUserMetadata),
 };
 
 constexpr BoxDescriptor EditBoxes[] = {
@@ -189,9 +193,12 @@ constexpr BoxDescriptor MediaBoxes[] = {
 };
 
 constexpr BoxDescriptor MediaInformationBoxes[] = {
-    InSlot<&MediaInformation::videoHeader>("vmhd", 0x400),     InSlot<&MediaInformation::soundHeader>("smhd", 0x401),
-    InSlot<&MediaInformation::hintHeader>("hmhd", 0x402),      InSlot<&MediaInformation::nullHeader>("nmhd", 0x403),
-    InSlot<&MediaInformation::dataInformation>("dinf", 0x40B), InSlot<&MediaInformation::sampleTable>("stbl", 0x40C),
+    InSlot<&MediaInformation::videoHeader>("vmhd", 0x400),
+    InSlot<&MediaInformation::soundHeader>("smhd", 0x401),
+    InSlot<&MediaInformation::hintHeader>("hmhd", 0x402),
+    InSlot<&MediaInformation::nullHeader>("nmhd", 0x403),
+    InSlot<&MediaInformation::dataInformation>("dinf", 0x40B),
+    InSlot<&MediaInformation::sampleTable>("stbl", 0x40C),
 };
 
 constexpr BoxDescriptor DataInformationBoxes[] = {
@@ -210,6 +217,7 @@ constexpr BoxDescriptor SampleTableBoxes[] = {
     BulkTable<&SampleTable::syncSamples>("stss", 0x809),
     NoSlot<RefuseModification>("saio", NoId),
 };
+// clang-format on
 
 }  // namespace
 

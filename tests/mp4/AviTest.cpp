@@ -10,19 +10,6 @@ namespace {
 constexpr std::uint32_t HasIndex = 0x10;
 constexpr std::uint32_t KeyFrame = 0x10;
 
-Data Dwords(std::initializer_list<std::int64_t> values) {
-    Data bytes;
-    for (const std::int64_t value : values) {
-        const Data word = U32(value);
-        bytes.append(word.rbegin(), word.rend());
-    }
-    return bytes;
-}
-
-Data Chunk(const Data& id, const Data& payload) {
-    return id + Dwords({static_cast<std::uint32_t>(payload.size())}) + payload + Zeros(payload.size() % 2);
-}
-
 /// A stream of 50 samples of 2/100 s.
 Data Stream(const Data& type, const Data& format, const Data& more = {}, std::uint32_t flags = 0,
             std::uint32_t start = 0) {

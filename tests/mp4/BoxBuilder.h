@@ -41,6 +41,20 @@ inline Data Words(std::initializer_list<std::int64_t> words) {
     return bytes;
 }
 
+/// Little-endian, as RIFF has them.
+inline Data Dwords(std::initializer_list<std::int64_t> values) {
+    Data bytes;
+    for (const std::int64_t value : values) {
+        const Data word = U32(value);
+        bytes.append(word.rbegin(), word.rend());
+    }
+    return bytes;
+}
+
+inline Data Chunk(const Data& id, const Data& payload) {
+    return id + Dwords({static_cast<std::uint32_t>(payload.size())}) + payload + Zeros(payload.size() % 2);
+}
+
 inline Data Box(const Data& type, const Data& payload = {}) {
     return U32(8 + payload.size()) + type + payload;
 }

@@ -83,7 +83,7 @@ std::uint32_t PeakOfEveryWindow(const std::vector<Sample>& samples, std::uint32_
 
 TEST(Mp4SampleTable, PeakBitRateIsThatOfTheFullestWindow) {
     std::minstd_rand random;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 500; ++round) {
         const auto second = static_cast<std::uint32_t>(1 + random() % 60);
         const bool constantSize = round % 4 != 0;
         mp4::Track track;

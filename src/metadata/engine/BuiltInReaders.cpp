@@ -5,11 +5,18 @@
 #include "metadata/id3/Id3v2Factory.h"
 #include "metadata/image/ImageMetaDataFactory.h"
 #include "metadata/mpeg/MpegAudioReader.h"
+#include "metadata/readers/AacReader.h"
+#include "metadata/readers/Ac3Reader.h"
+#include "metadata/readers/AiffReader.h"
 #include "metadata/readers/AlbumFromFolder.h"
+#include "metadata/readers/AviReader.h"
 #include "metadata/readers/BasicInfoReader.h"
 #include "metadata/readers/CddaReader.h"
 #include "metadata/readers/LabellingReaders.h"
+#include "metadata/readers/Mp4Reader.h"
+#include "metadata/readers/OggReader.h"
 #include "metadata/readers/StreamCounter.h"
+#include "metadata/readers/WavReader.h"
 #include "metadata/readers/volume/VolumeMetaDataFactory.h"
 
 namespace kvds {
@@ -24,10 +31,17 @@ std::shared_ptr<CMetaDataFactory> Create() {
 // clang-format off
 constexpr BuiltInReader Readers[] = {
     {Create<CBasicInfoReader>, 0.1},
+    {Create<CAviReader>, 0.5},
+    {Create<CMp4Reader>, 0.6},
+    {Create<CAacReader>, 0.5},
     {Create<CMpegAudioReader>, 0.4},
     {Create<CId3v1Factory>, 0.5},
     {Create<CId3v2Factory>, 0.6},
+    {Create<COggReader>, 0.5},
     {Create<CImageMetaDataFactory>, 0.5},
+    {Create<CWavReader>, 0.5},
+    {Create<CAiffReader>, 0.5},
+    {Create<CAc3Reader>, 0.5},
     {Create<CCddaReader>, 0.5},
     {Create<CMidiReader>, 0.5},
     {Create<CDvReader>, 0.5},

@@ -4,8 +4,10 @@
 namespace kvds::MediaClass {
 
 inline constexpr wchar_t Item[] = L"object.item";
+inline constexpr wchar_t Audio[] = L"object.item.audioItem";
 inline constexpr wchar_t MusicTrack[] = L"object.item.audioItem.musicTrack";
 inline constexpr wchar_t AudioBook[] = L"object.item.audioItem.audioBook";
+inline constexpr wchar_t Video[] = L"object.item.videoItem";
 inline constexpr wchar_t Movie[] = L"object.item.videoItem.movie";
 inline constexpr wchar_t Photo[] = L"object.item.imageItem.photo";
 inline constexpr wchar_t Application[] = L"object.item.applicationItem";

@@ -31,6 +31,9 @@ inline constexpr std::size_t MaxAudioHeaderSize = 7;
 inline constexpr int AacSamplingRates[] = {96000, 88200, 64000, 48000, 44100, 32000,
                                            24000, 22050, 16000, 12000, 11025, 8000};
 
+/// "ADIF", which starts an AAC file that has one header and no frames.
+inline constexpr std::uint32_t AdifId = 0x41444946;
+
 /// Moves on to the next sync word, which may well be a false one. False when the reader ends first.
 bool FindAudioSync(CStreamBitReader& bits);
 

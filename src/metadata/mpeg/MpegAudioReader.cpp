@@ -171,6 +171,7 @@ HRESULT CMpegAudioReader::Read(Extraction& extraction) {
     const auto size = reportedSize > 0 ? std::optional(reportedSize) : std::nullopt;
 
     CStreamBitReader bits(extraction.stream.Get());
+    if (bits.PeekBits(32) == AdifId) return S_FALSE;  // The search would run to the end, or take noise for frames.
     const std::int64_t tagSize = SkipLeadingTags(extraction.stream, bits, size);
     if (!size) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(EndlessStreamWindow));
     const FrameTotals totals = ScanFrames(bits, isFullScan);
