@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "metadata/id3/Id3v2Format.h"
 #include "metadata/mime/MimeTypeRegistry.h"
@@ -17,6 +18,10 @@ constexpr int LeadInFrames = 3;
 /// What is read of a stream that may never end.
 constexpr std::int64_t EndlessStreamWindow = 128 * 1024;
 
+/// Counting every frame of a larger stream would stall a scan, so its beginning stands for the whole.
+constexpr std::int64_t HugeStreamSize = 1 << 30;
+constexpr std::int64_t HugeStreamWindow = 3 << 20;
+
 constexpr int NoBitRate = -1;
 
 /// By layer.
@@ -28,6 +33,10 @@ constexpr const wchar_t* StreamFormats[][3] = {
     {L"MPEG1_L3", L"MPEG2_L3", L"MPEG25_L3"},
     {L"AAC", L"AAC", L"AAC"},
 };
+
+long ToLong(std::int64_t number) {
+    return static_cast<long>(std::min<std::int64_t>(number, LONG_MAX));
+}
 
 struct FrameTotals {
     void Add(const AudioFrame& frame) {
@@ -46,6 +55,13 @@ struct FrameTotals {
 
     /// Raised by 500, so that cutting it to kbit/s rounds.
     std::int64_t AverageBitRate() const { return BytesToBits(bytes) * last.samplingRate / samples + 500; }
+
+    long Seconds() const { return ToLong(samples / last.samplingRate); }
+
+    /// Of so many bytes of frames like those counted.
+    long EstimateSeconds(std::int64_t allBytes) const {
+        return ToLong(std::llround(static_cast<double>(allBytes) / bytes * samples / last.samplingRate));
+    }
 
     AudioFrame last{};
     std::int64_t count = 0;
@@ -129,10 +145,6 @@ FrameTotals ScanFrames(CStreamBitReader& bits, bool isFullScan) {
     return totals;
 }
 
-long ToLong(std::int64_t number) {
-    return static_cast<long>(std::min<std::int64_t>(number, LONG_MAX));
-}
-
 long GetSeconds(std::int64_t bytes, int bitRate) {
     return ToLong(BytesToBits(std::min(bytes, INT64_MAX / 8)) / bitRate);  // A server may state any size.
 }
@@ -173,7 +185,9 @@ HRESULT CMpegAudioReader::Read(Extraction& extraction) {
     CStreamBitReader bits(extraction.stream.Get());
     if (bits.PeekBits(32) == AdifId) return S_FALSE;  // The search would run to the end, or take noise for frames.
     const std::int64_t tagSize = SkipLeadingTags(extraction.stream, bits, size);
+    const bool isHuge = size > HugeStreamSize;
     if (!size) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(EndlessStreamWindow));
+    if (isHuge) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(HugeStreamWindow));
     const FrameTotals totals = ScanFrames(bits, isFullScan);
     if (totals.count == 0) return S_FALSE;
 
@@ -184,7 +198,8 @@ HRESULT CMpegAudioReader::Read(Extraction& extraction) {
         if (size) extraction.container.SetLong(Key::Duration, GetSeconds(*size - tagSize, totals.last.bitRate));
         audio.SetLong(Key::BitRate, totals.last.bitRate);
     } else if (isFullScan) {
-        if (size) extraction.container.SetLong(Key::Duration, ToLong(totals.samples / totals.last.samplingRate));
+        const long seconds = isHuge ? totals.EstimateSeconds(*size - tagSize) : totals.Seconds();
+        if (size) extraction.container.SetLong(Key::Duration, seconds);
         audio.SetLong(Key::BitRate, ToLong(totals.AverageBitRate()));
         audio.SetLong(Key::MinBitRate, totals.minBitRate);
         audio.SetLong(Key::MaxBitRate, totals.maxBitRate);

@@ -154,12 +154,19 @@ TEST(ContainerReaders, LetGoOfAStreamThatFailsOnTheWay) {
 TEST(ContainerReaders, ReadLittleOfAFileOfGigabytes) {
     for (const auto& file : EncodedFiles) {
         SCOPED_TRACE(file.name);
-        if (file.container == std::string_view("AAC_ADTS")) continue;  // its duration is found by counting frames
         const Data content = Fixture(file.name);
         // Media data, for the MP4 family; the others take what follows their headers for more of the same.
         const bool boxes = content.substr(4, 4) == "ftyp";
         EXPECT_EQ(StreamsOf(ExtractHuge(boxes ? content + U32(0) + "mdat" : content, content)), file.streams);
     }
+}
+
+TEST(ContainerReaders, EstimateTheDurationOfGigabytesOfFramesFromTheFirst) {
+    const auto frame = [](std::uint32_t size) {  // 1024 samples at 48000 Hz
+        return "\xFF\xF1\x4C\x80" + U8(size >> 3) + U8(size << 5 | 0x1F) + "\xFC" + Zeros(size - 7);
+    };
+    const Data frames = frame(400) + frame(600);
+    EXPECT_NEAR(MainOf(ExtractHuge(frames, frames)).GetLong(Key::Duration), 6e9 / 500 * 1024 / 48000, 50);
 }
 
 // The MP4 family
