@@ -18,7 +18,8 @@ void WriteLine(std::FILE* file, std::wstring_view text) {
 }  // namespace
 
 std::wstring Printable(std::wstring text) {
-    std::ranges::replace_if(text, [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }, L' ');
+    std::ranges::replace_if(
+        text, [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }, L' ');
     return text;
 }
 

@@ -75,7 +75,8 @@ TEST_P(BufferedRun, AgreesWithAPlainStreamWhateverFails) {
             ASSERT_TRUE(hasFailed ? read <= available : read == available) << step;
             ASSERT_EQ(result == S_OK, read == count) << step;
             ASSERT_TRUE(SUCCEEDED(result) || (hasFailed && read == 0)) << step;
-            ASSERT_TRUE(read == 0 || std::equal(buffer.begin(), buffer.begin() + read, plain.begin() + position)) << step;
+            ASSERT_TRUE(read == 0 || std::equal(buffer.begin(), buffer.begin() + read, plain.begin() + position))
+                << step;
             position += read;
         } else if (choice < 94) {
             const std::int64_t target = choice < 80 ? position + below(400) - 200 : below(Size + 200);

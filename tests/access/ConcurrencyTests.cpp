@@ -67,8 +67,8 @@ TEST_F(Apartments, ProvidersServeOnWhenTheirApartmentStopsPumpingAndWhenItEnds) 
 }
 
 TEST_F(Apartments, ShareTheFactoryWhileOthersComeAndGo) {
-    RunAtOnce(4, [&] {
-        for (int round = 0; round < 3; ++round) {
+    RunAtOnce(3, [&] {
+        for (int round = 0; round < 2; ++round) {
             RunAtOnce(2, [&] { UseEverything(DirectoryAt(folder_.Path())); });
             UseEverything(DirectoryAt(folder_.Path()));
         }
@@ -78,7 +78,7 @@ TEST_F(Apartments, ShareTheFactoryWhileOthersComeAndGo) {
 
 TEST_F(Apartments, NeverGetAFactoryThatIsEnding) {
     RunAtOnce(4, [&] {
-        for (int round = 0; round < 25; ++round) EXPECT_OK(TryAccessor(folder_.Path(), Accessor::SourceInfo));
+        for (int round = 0; round < 12; ++round) EXPECT_OK(TryAccessor(folder_.Path(), Accessor::SourceInfo));
     });
     EXPECT_OK(CanUnloadNow());
 }

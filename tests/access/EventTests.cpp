@@ -61,7 +61,8 @@ TEST_F(FolderEvents, ComeFromSubfoldersOnlyWhenAskedFor) {
         ASSERT_TRUE(NextEvent(Patience));
         while (NextEvent(300)) continue;
         WriteBytes(file, {1});
-        EXPECT_EQ(NextEvent(flags == SubscribeSubfolders ? Patience : 300).Get() != nullptr, flags == SubscribeSubfolders);
+        EXPECT_EQ(NextEvent(flags == SubscribeSubfolders ? Patience : 300).Get() != nullptr,
+                  flags == SubscribeSubfolders);
         EXPECT_OK(subscription->Unsubscribe());
     }
 }

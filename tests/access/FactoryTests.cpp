@@ -31,18 +31,12 @@ TEST(Factory, IsOneObjectUntilItsLastRelease) {
 TEST(Factory, AsksByLookUpThenPriorityThenVendorThenClassId) {
     const std::wstring name = L"Test.Accessor";
     const std::pair<char, ExtraProviders::Row> rows[] = {
-        {'l', {L"*", L"*", L"1"}},
-        {'k', {L"*", name, L"1"}},
-        {'j', {L"fake", L"*", L"1"}},
-        {'i', {L"fake", name, L"0"}},
-        {'e', {L"FAKE", name, L"abc"}},
-        {'f', {L"fake", L"test.accessor", L""}},
-        {'g', {L"fake", name, L"nan"}},
-        {'d', {L"fake", name, L"0.5", L"Keva AG"}},
-        {'c', {L"fake", name, L"0.75xyz"}},
-        {'a', {L"fake", name, L"1"}},
-        {'b', {L"fake", name, L"2"}},
-        {'h', {L"fake", name, L"-1", L"Keva AG"}},
+        {'l', {L"*", L"*", L"1"}},          {'k', {L"*", name, L"1"}},
+        {'j', {L"fake", L"*", L"1"}},       {'i', {L"fake", name, L"0"}},
+        {'e', {L"FAKE", name, L"abc"}},     {'f', {L"fake", L"test.accessor", L""}},
+        {'g', {L"fake", name, L"nan"}},     {'d', {L"fake", name, L"0.5", L"Keva AG"}},
+        {'c', {L"fake", name, L"0.75xyz"}}, {'a', {L"fake", name, L"1"}},
+        {'b', {L"fake", name, L"2"}},       {'h', {L"fake", name, L"-1", L"Keva AG"}},
         {'!', {L"other", name, L"1"}},
     };
     std::string asked;

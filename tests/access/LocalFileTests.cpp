@@ -36,9 +36,10 @@ ComPtr<Interface> CurrentAccessor(const ComPtr<IKVDSDirectoryEnumerator>& enumer
 
 TEST_F(LocalFiles, WithAwkwardNamesAreListedAndReadByEveryRoad) {
     const std::vector<std::wstring> names = {
-        L"plain",         L" two  spaces.mp3", L"100%",     L"a%20b",        L"a b",       L"%2e%2e",     L"%5C%00",
-        L"#1 hit",        L"a&b=c;d+e,f@g",    L"[x]{y}~^`", L"it's (ok)!$", L".hidden",   L"..dots..x", L"Björk é",
-        L"Чайковский",    L"東京 事変.mp3",    L"clef \U0001D11E",
+        L"plain",         L" two  spaces.mp3", L"100%",      L"a%20b",         L"a b",
+        L"%2e%2e",        L"%5C%00",           L"#1 hit",    L"a&b=c;d+e,f@g", L"[x]{y}~^`",
+        L"it's (ok)!$",   L".hidden",          L"..dots..x", L"Björk é",       L"Чайковский",
+        L"東京 事変.mp3", L"clef \U0001D11E",
     };
     for (const std::wstring& name : names) folder_.Write(name + L'\\' + name, ToUtf8(name));
     EXPECT_THAT(IdsOf(EnumeratorOf(root_)), UnorderedElementsAreArray(names));
@@ -63,9 +64,9 @@ TEST_F(LocalFiles, AChildIdNamesNothingButAnEntryOfTheFolder) {
     folder_.Write(L"secret", "outside");
     folder_.Write(L"inner\\deep\\file", "below");
     const auto inner = DirectoryAt(folder_ / L"inner\\");
-    for (const std::wstring& id : std::vector<std::wstring>{L"..", L".", L".. ", L"...", L"..\\secret", L"../secret",
-                                                            L"deep\\file", L"\\secret", L"C:secret", folder_ / L"secret",
-                                                            L"*", L"de?p", L"dee<", L"deep.", L"deep:stream", L"NUL"}) {
+    for (const std::wstring& id : std::vector<std::wstring>{
+             L"..", L".", L".. ", L"...", L"..\\secret", L"../secret", L"deep\\file", L"\\secret", L"C:secret",
+             folder_ / L"secret", L"*", L"de?p", L"dee<", L"deep.", L"deep:stream", L"NUL"}) {
         SCOPED_TRACE(ToUtf8(id));
         EXPECT_HR(E_INVALIDARG, TryAccessor(inner, id, Accessor::BasicInfo));
         EXPECT_HR(E_INVALIDARG, TryAccessor(inner, id, Accessor::Directory));
@@ -87,8 +88,8 @@ TEST_F(LocalFiles, WhatIsMissingOrOfAnotherKindFails) {
     long attributes = 0;
     EXPECT_HR(FileNotFound,
               AccessorOf<IKVDSDirEntryBasicInfo>(root_, L"missing", Accessor::BasicInfo)->GetAttributes(&attributes));
-    EXPECT_TRUE(FAILED(
-        AccessorOf<IKVDSDirEntryBasicInfo>(folder_ / L"f*", Accessor::BasicInfo)->GetAttributes(&attributes)));
+    EXPECT_TRUE(
+        FAILED(AccessorOf<IKVDSDirEntryBasicInfo>(folder_ / L"f*", Accessor::BasicInfo)->GetAttributes(&attributes)));
 
     const auto enumerator = EnumeratorOf(root_);
     EXPECT_HR(E_FAIL, enumerator->GetCurrentChildId(Bstr().Put()));

@@ -35,6 +35,12 @@ protected:
         return ToTicks(MainOf(metaData).GetDateTime(key));
     }
 
+    static FILETIME LastWriteTimeOf(const std::wstring& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+        return data.ftLastWriteTime;
+    }
+
     const ComPtr<IUnknown> factory_ = Create<IUnknown>(CLSID_KVDSUriAccessFactory);
     const TempFolder folder_;
     const std::wstring file_ = folder_.Write(L"my music\\a é#1.txt", "text");
@@ -96,6 +102,21 @@ TEST_F(ObjectMetaData, KeepsWhatTheContentCannotHoldThroughEveryLaterExtraction)
     EXPECT_TRUE(Get(folder_.Path(), Stored));
 }
 
+TEST_F(ObjectMetaData, WritesIntoTheContentOnlyWhenAskedAndThenCountsAsUpToDate) {
+    Bytes audio(4 * 417);  // Silent MPEG frames at 128 kbit/s.
+    for (std::size_t frame = 0; frame < audio.size(); frame += 417) std::copy_n("\xFF\xFB\x90", 3, &audio[frame]);
+    const std::wstring song = folder_.Write(L"song.mp3", audio);
+    SetLastWriteTime(song, FromTicks(128'000'000'000'000'000));
+    const auto metaData = Get(song, ExtractAlways);
+    MainOf(metaData).SetString(Key::Title, L"New");
+
+    ASSERT_OK(Set(song, 0, metaData));
+    EXPECT_EQ(ReadBytes(song), audio);
+    ASSERT_OK(Set(song, WriteIntoContent, metaData));
+    EXPECT_VALUES(MainOf(ExtractFile(song)), {{"Title", "New"}});
+    EXPECT_EQ(TimeOf(Get(song, Stored), Key::ModificationTime), ToTicks(LastWriteTimeOf(song)));
+}
+
 TEST_F(ObjectMetaData, DerivesTheSameKeysForAUriAndForAnEntry) {
     const auto album = DirectoryAt(folder_ / L"my music");
     const std::wstring albumUri = SourceUriOf(AccessorOf<IKVDSDirEntrySourceInfo>(album, L"", Accessor::SourceInfo));
@@ -110,7 +131,10 @@ TEST_F(ObjectMetaData, DerivesTheSameKeysForAUriAndForAnEntry) {
     EXPECT_EQ(MainOf(ofEntry).GetString(Key::ParentURI), albumUri);
     EXPECT_EQ(MainOf(ofEntry).GetString(Key::OriginalURI), albumUri + L"/a%20%C3%A9%231.txt");
     EXPECT_EQ(ValuesOf(MainOf(Get(file_, ExtractAlways))), ValuesOf(MainOf(ofEntry)));
-    EXPECT_VALUES(MainOf(Get(albumUri + L'/', ExtractAlways)), {{"FileName", "my music/"}, {"FileExtension", Absent}});
+
+    const CPropertyHelper withSlash = MainOf(Get(albumUri + L'/', ExtractAlways));
+    EXPECT_VALUES(withSlash, {{"FileName", "my music/"}, {"FileExtension", Absent}});
+    EXPECT_EQ(withSlash.GetString(Key::ParentURI) + L"/my%20music", albumUri);
 }
 
 TEST_F(ObjectMetaData, TakesTheSourcesOwnAnswerAsFinal) {

@@ -25,7 +25,8 @@ TEST(PathResolution, WalksAllButTheLastElement) {
         {L"wml:///a/%2F", L"[a]", KVDS_E_URI_NOT_USABLE},
     };
     for (const auto& [uri, walk, result] : cases) {
-        EXPECT_HR(result, GetAccessorByPath(directory.Get(), CreateUri(uri).get(), Accessor::BasicInfo, Variant().Put()));
+        EXPECT_HR(result,
+                  GetAccessorByPath(directory.Get(), CreateUri(uri).get(), Accessor::BasicInfo, Variant().Put()));
         EXPECT_EQ(std::exchange(log, L""), walk);
     }
 }

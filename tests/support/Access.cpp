@@ -1,5 +1,7 @@
 #include "support/Access.h"
 
+#include "foundation/com/Handles.h"
+
 namespace kvds::test {
 
 HRESULT TryAccessor(const std::wstring& uri, BSTR name, VARIANT* accessor) {
@@ -36,6 +38,12 @@ std::wstring SourceUriOf(const ComPtr<IKVDSDirEntrySourceInfo>& sourceInfo) {
     Bstr uri;
     ThrowIfFailed(sourceInfo->GetSourceUri(uri.Put()));
     return uri.ToString();
+}
+
+void SetLastWriteTime(const std::wstring& path, FILETIME time) {
+    const UniqueHandle file(
+        NullIfInvalid(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr)));
+    if (!file || !SetFileTime(file.get(), nullptr, nullptr, &time)) ThrowIfFailed(ResultFromLastError());
 }
 
 std::string ReadText(const ComPtr<IStream>& stream, ULONG count) {

@@ -29,12 +29,15 @@ inline ComPtr<IKVDSDirectory> DirectoryAt(const std::wstring& uri) {
     return AccessorOf<IKVDSDirectory>(uri, Accessor::Directory);
 }
 
-ComPtr<IKVDSDirectoryEnumerator> EnumeratorOf(const ComPtr<IKVDSDirectory>& directory, const std::wstring& childId = {});
+ComPtr<IKVDSDirectoryEnumerator> EnumeratorOf(const ComPtr<IKVDSDirectory>& directory,
+                                              const std::wstring& childId = {});
 bool MoveNext(const ComPtr<IKVDSDirectoryEnumerator>& enumerator);
 /// The ids that are still to come.
 std::vector<std::wstring> IdsOf(const ComPtr<IKVDSDirectoryEnumerator>& enumerator);
 
 std::wstring SourceUriOf(const ComPtr<IKVDSDirEntrySourceInfo>& sourceInfo);
+void SetLastWriteTime(const std::wstring& path, FILETIME time);
+
 /// From the position on, at most so many bytes.
 std::string ReadText(const ComPtr<IStream>& stream, ULONG count = 4096);
 

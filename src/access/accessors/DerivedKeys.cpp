@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "access/local/LocalPaths.h"
 #include "foundation/properties/Keys.h"
 #include "foundation/properties/PropertyHelper.h"
 #include "foundation/uri/Uri.h"
@@ -21,6 +22,7 @@ std::wstring FileNameOf(const CUri* uri) {
 }
 
 void FillParentKeys(const CPropertyHelper& properties, std::wstring path) {
+    RemoveTrailingBackslash(path);  // Else a folder would be its own parent.
     if (!PathRemoveFileSpecW(path.data())) return;
     if (const CUriHolder parent = ParseRaw(path.c_str())) properties.SetString(Key::ParentURI, parent->GetText());
     properties.SetString(Key::ParentFolderName, PathFindFileNameW(path.c_str()));

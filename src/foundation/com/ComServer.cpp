@@ -80,12 +80,13 @@ public:
 
     STDMETHODIMP_(ULONG) AddRef() override {
         ModuleLock::Add();
-        return 2;
+        return InterlockedIncrement(&references_);
     }
 
     STDMETHODIMP_(ULONG) Release() override {
+        const LONG remaining = InterlockedDecrement(&references_);
         ModuleLock::Remove();
-        return 1;
+        return remaining;
     }
 
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
@@ -99,6 +100,8 @@ public:
 
 private:
     const ClassEntry& entry_;
+    /// The first is the server's own, which locks nothing.
+    LONG references_ = 1;
 };
 
 ComServer::ComServer(std::span<const ClassEntry> classes, const wchar_t* appId)
