@@ -42,7 +42,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &started)) {
             ThrowIfFailed(ResultFromLastError());
         }
         CloseHandle(started.hThread);
@@ -136,8 +137,9 @@ TEST_F(IndexStore, GivesBackMetaDataAndKeyListUntilTheyAreReplaced) {
 
 TEST_F(IndexStore, KnowsAFileHoweverItsUriIsSpelled) {
     const Texts spellings[] = {
-        {L"file:///C:/My%20Music/%C3%A4%2520.mp3", L"c:\\My Music\\ä%20.mp3", L"FILE://localhost/c|/My Music/ä%2520.mp3",
-         L"C:\\..\\x\\..\\My Music\\.\\ä%20.mp3", L"KVDSIS://USER/C%3A/My%20Music/%c3%a4%2520.mp3", L"kvdsisid://1"},
+        {L"file:///C:/My%20Music/%C3%A4%2520.mp3", L"c:\\My Music\\ä%20.mp3",
+         L"FILE://localhost/c|/My Music/ä%2520.mp3", L"C:\\..\\x\\..\\My Music\\.\\ä%20.mp3",
+         L"KVDSIS://USER/C%3A/My%20Music/%c3%a4%2520.mp3", L"kvdsisid://1"},
         {L"\\\\NAS\\share\\a", L"file://nas/share/a/", L"file:////nas/share/a", L"kvdsis://user/nas/share/a"},
     };
     for (const Texts& uris : spellings) {
@@ -172,7 +174,8 @@ public:
 };
 
 TEST_F(IndexStore, TreeMirrorsTheStoredFiles) {
-    for (const wchar_t* uri : {L"C:\\a\\1", L"C:\\a\\deep\\2", L"C:\\a b", L"C:\\a0", L"C:\\100% #日本", L"\\\\nas\\s\\3"}) {
+    for (const wchar_t* uri :
+         {L"C:\\a\\1", L"C:\\a\\deep\\2", L"C:\\a b", L"C:\\a0", L"C:\\100% #日本", L"\\\\nas\\s\\3"}) {
         Store(uri);
     }
     StoreAs(Describe(L"C:\\a\\"), ObjectKindContainer);

@@ -175,7 +175,8 @@ std::shared_ptr<CIndexDatabase> CIndexDatabase::GetShared() {
     std::wstring folder = FindFolder();
     const CCritSecLock guard(&sharedLock);
     std::shared_ptr<CIndexDatabase> database = shared.lock();
-    if (!database || database->folder_ != folder) shared = database = std::make_shared<CIndexDatabase>(std::move(folder));
+    if (!database || database->folder_ != folder)
+        shared = database = std::make_shared<CIndexDatabase>(std::move(folder));
     return database;
 }
 
