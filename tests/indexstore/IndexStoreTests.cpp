@@ -92,10 +92,16 @@ protected:
         return paths;
     }
 
+    /// Makes the store enter the properties of all its objects.
+    void RunAQuery() const {
+        ComPtr<IKVCFValueEnumerator> values;
+        ThrowIfFailed(client->GetPropertyValues(Key::Album, nullptr, &values));
+    }
+
     /// Asks the file itself.
     std::string Inspect(const char* sql) const {
         sqlite3* database = nullptr;
-        sqlite3_open(ToUtf8(folder / L"Index.db").c_str(), &database);
+        sqlite3_open(ToUtf8(folder / L"Objects.db").c_str(), &database);
         std::string answer;
         const auto collect = [](void* text, int, char** values, char**) {
             *static_cast<std::string*>(text) += values[0];
@@ -195,6 +201,7 @@ TEST_F(IndexStore, TreeMirrorsTheStoredFiles) {
     EXPECT_HR(KVCF_E_NOT_STORED, client->GetObject(Bstr(L"kvdsis://user/nas").Get(), nullptr, nullptr, nullptr));
 
     Store(L"http://radio/");
+    RunAQuery();
     EXPECT_OK(Remove(L"kvdsis://user/"));
     EXPECT_OK(client->GetObject(Bstr(L"kvdsis://user").Get(), nullptr, nullptr, nullptr));
     EXPECT_EQ(Inspect("SELECT uri FROM objects; SELECT count(*) FROM properties"), "http://radio/1");
@@ -225,7 +232,7 @@ TEST_F(IndexStore, RefusesWhatCouldNotBeReadBack) {
 
 TEST_F(IndexStore, LeavesAFileThatItCannotReadAlone) {
     const std::string content(5000, 'x');
-    const std::wstring path = folder.Write(L"Index.db", content);
+    const std::wstring path = folder.Write(L"Objects.db", content);
     EXPECT_HR(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT), Remove(L"C:\\a"));
     EXPECT_EQ(ReadBytes(path), ToBytes(content));
 
@@ -264,7 +271,7 @@ TEST_F(IndexStore, HearsOfAndFindsWhatAnotherProcessStored) {
 }
 
 TEST_F(IndexStore, ProcessesCreateAndFillItTogetherAndMayBeKilled) {
-    const Writer steady[] = {{L"one", 60}, {L"two", 60}};
+    const Writer steady[] = {{L"one", 300}, {L"two", 300}};
     for (const wchar_t* name : {L"killed", L"killedToo"}) {
         const Writer endless(name, INT_MAX);
         ASSERT_TRUE(Eventually([&] { return Children(L"kvdsis://user/C:/" + std::wstring(name)).size() >= 20; }));
@@ -272,7 +279,8 @@ TEST_F(IndexStore, ProcessesCreateAndFillItTogetherAndMayBeKilled) {
     for (const Writer& writer : steady) EXPECT_OK(writer.Finish());
 
     Store(L"C:\\afterwards", {{Key::Album, L"ours"}});
-    EXPECT_EQ(Children(L"kvdsis://user/C:/one").size() + Children(L"kvdsis://user/C:/two").size(), 120u);
+    EXPECT_EQ(Children(L"kvdsis://user/C:/one").size() + Children(L"kvdsis://user/C:/two").size(), 600u);
+    RunAQuery();
     EXPECT_EQ(Inspect("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Inspect("SELECT count(*) FROM properties"), Inspect("SELECT 2 * count(*) FROM objects"));
 }
