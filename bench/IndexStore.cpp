@@ -90,7 +90,7 @@ private:
             main.SetString(key, AlbumOf(track));
         }
         for (const BSTR key : Keys{Key::Genre, Key::MimeType, Key::FileExtension, Key::ContainerFormat,
-                               Key::NumberOfAudioStreams, Key::NumberOfVideoStreams, Key::BitRate}) {
+                                   Key::NumberOfAudioStreams, Key::NumberOfVideoStreams, Key::BitRate}) {
             main.SetString(key, L"the same for all");
         }
         FILETIME now;

@@ -24,6 +24,7 @@ namespace kvds::framework {
 namespace {
 
 const ClassEntry Classes[] = {
+    {CLSID_KVCFEventDispatcher, L"KVCFEventDispatcher", CreateInstanceOf<CEventDispatcher>},
     {CLSID_KVCFEventQueue, L"KVCFEventQueue", CreateInstanceOf<CEventQueue>},
     {CLSID_KVCFFileSystemEvents, L"KVCFFileSystemEvents", CreateInstanceOf<CFileSystemEvents>},
     {CLSID_KVCFFilterHost, L"KVCFFilterHost", CreateInstanceOf<CFilterHost>},

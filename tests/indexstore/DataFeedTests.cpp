@@ -247,11 +247,6 @@ TEST_F(Search, RefusesQueriesThatCannotBeParsed) {
     EXPECT_HR(REGDB_E_CLASSNOTREG, CreateFeed(L"word", feed));
 }
 
-TEST_F(Search, ServesASingleThreadedApartment) {
-    Store(L"C:\\1", {{Key::Title, L"song"}});
-    ApartmentThread().Run([] { EXPECT_THAT(Find(L"song"), ElementsAre(L"0 song")); });
-}
-
 TEST_F(Search, FeedsComeAndGoOnSeveralThreadsWhileTheStoreChanges) {
     RunTogether(4, [&](int thread) {
         for (int round = 0; round < 8; ++round) {
@@ -265,6 +260,12 @@ TEST_F(Search, FeedsComeAndGoOnSeveralThreadsWhileTheStoreChanges) {
     });
     client.Reset();
     EXPECT_TRUE(Eventually([] { return CanUnloadNow() == S_OK && CanUnloadNow(L"KVCommonFramework.dll") == S_OK; }));
+}
+
+// Comes last, since Wine keeps a class object that it has served to another apartment, and with it the DLL.
+TEST_F(Search, ServesASingleThreadedApartment) {
+    Store(L"C:\\1", {{Key::Title, L"song"}});
+    ApartmentThread().Run([] { EXPECT_THAT(Find(L"song"), ElementsAre(L"0 song")); });
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ protected:
     void StoreAs(const ComPtr<IKVCFMetaData>& metaData, KVCFObjectKind kind) const {
         ThrowIfFailed(client->StoreMetaData(metaData.Get(), kind, nullptr));
     }
-    void Store(const std::wstring& uri, const TextValues& values = {}) const { StoreAs(Describe(uri, values), ObjectKindItem); }
+    void Store(const std::wstring& uri, const TextValues& values = {}) const {
+        StoreAs(Describe(uri, values), ObjectKindItem);
+    }
 
     /// NULL when nothing is stored.
     ComPtr<IKVCFMetaData> Load(const std::wstring& uri) const {

@@ -36,12 +36,14 @@ protected:
         const auto query = Query<IKVCFQuery>(condition);
         long count = 0;
         KVCFQueryRecord* records = nullptr;
-        ThrowIfFailed(sortKeys.empty() ? query->GetIds(limit, &count, &records)
-                                       : query->GetSortedIds(keys.Get(), ToVariantBool(ascending), limit, &count, &records));
+        ThrowIfFailed(sortKeys.empty()
+                          ? query->GetIds(limit, &count, &records)
+                          : query->GetSortedIds(keys.Get(), ToVariantBool(ascending), limit, &count, &records));
         const CoTaskMemPtr<KVCFQueryRecord> owner(records);
         Texts names;
         for (const KVCFQueryRecord& record : std::span(records, count)) {
-            EXPECT_EQ(MainOf(Load(L"kvdsisid://" + std::to_wstring(record.id))).GetString(Key::OriginalURI), record.uri);
+            EXPECT_EQ(MainOf(Load(L"kvdsisid://" + std::to_wstring(record.id))).GetString(Key::OriginalURI),
+                      record.uri);
             names.push_back(record.displayName);
             SysFreeString(record.uri);
             SysFreeString(record.displayName);
@@ -106,8 +108,9 @@ TEST_F(IndexQuery, ScopesAndCombinationsSelectTheRightObjects) {
 }
 
 TEST_F(IndexQuery, FindsAwkwardTextsExactly) {
-    const Texts texts = {L"it's", L"\"; DROP TABLE objects; --", L"100%", L"1000", L"10_0", L"AC/DC", L"ac/dc", L"1e3",
-                         L"東京事変", L"\U0001F3B5"};
+    const Texts texts = {
+        L"it's",      L"\"; DROP TABLE objects; --", L"100%", L"1000", L"10_0", L"AC/DC", L"ac/dc", L"1e3", L"東京事変",
+        L"\U0001F3B5"};
     const Bstr key(L"key' OR 1=1 --");
     for (const std::wstring& text : texts) Store(L"x:" + text + L".", {{key.Get(), text}, {Key::Title, text}});
     for (const std::wstring& text : texts) EXPECT_THAT(Names(Is(key.Get(), text), {key.Get()}), ElementsAre(text));

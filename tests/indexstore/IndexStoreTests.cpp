@@ -42,7 +42,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &started)) {
             ThrowIfFailed(ResultFromLastError());
         }
         CloseHandle(started.hThread);
@@ -91,10 +92,16 @@ protected:
         return paths;
     }
 
+    /// Makes the store enter the properties of all its objects.
+    void RunAQuery() const {
+        ComPtr<IKVCFValueEnumerator> values;
+        ThrowIfFailed(client->GetPropertyValues(Key::Album, nullptr, &values));
+    }
+
     /// Asks the file itself.
     std::string Inspect(const char* sql) const {
         sqlite3* database = nullptr;
-        sqlite3_open(ToUtf8(folder / L"Index.db").c_str(), &database);
+        sqlite3_open(ToUtf8(folder / L"Objects.db").c_str(), &database);
         std::string answer;
         const auto collect = [](void* text, int, char** values, char**) {
             *static_cast<std::string*>(text) += values[0];
@@ -136,8 +143,9 @@ TEST_F(IndexStore, GivesBackMetaDataAndKeyListUntilTheyAreReplaced) {
 
 TEST_F(IndexStore, KnowsAFileHoweverItsUriIsSpelled) {
     const Texts spellings[] = {
-        {L"file:///C:/My%20Music/%C3%A4%2520.mp3", L"c:\\My Music\\ä%20.mp3", L"FILE://localhost/c|/My Music/ä%2520.mp3",
-         L"C:\\..\\x\\..\\My Music\\.\\ä%20.mp3", L"KVDSIS://USER/C%3A/My%20Music/%c3%a4%2520.mp3", L"kvdsisid://1"},
+        {L"file:///C:/My%20Music/%C3%A4%2520.mp3", L"c:\\My Music\\ä%20.mp3",
+         L"FILE://localhost/c|/My Music/ä%2520.mp3", L"C:\\..\\x\\..\\My Music\\.\\ä%20.mp3",
+         L"KVDSIS://USER/C%3A/My%20Music/%c3%a4%2520.mp3", L"kvdsisid://1"},
         {L"\\\\NAS\\share\\a", L"file://nas/share/a/", L"file:////nas/share/a", L"kvdsis://user/nas/share/a"},
     };
     for (const Texts& uris : spellings) {
@@ -172,7 +180,8 @@ public:
 };
 
 TEST_F(IndexStore, TreeMirrorsTheStoredFiles) {
-    for (const wchar_t* uri : {L"C:\\a\\1", L"C:\\a\\deep\\2", L"C:\\a b", L"C:\\a0", L"C:\\100% #日本", L"\\\\nas\\s\\3"}) {
+    for (const wchar_t* uri :
+         {L"C:\\a\\1", L"C:\\a\\deep\\2", L"C:\\a b", L"C:\\a0", L"C:\\100% #日本", L"\\\\nas\\s\\3"}) {
         Store(uri);
     }
     StoreAs(Describe(L"C:\\a\\"), ObjectKindContainer);
@@ -192,6 +201,7 @@ TEST_F(IndexStore, TreeMirrorsTheStoredFiles) {
     EXPECT_HR(KVCF_E_NOT_STORED, client->GetObject(Bstr(L"kvdsis://user/nas").Get(), nullptr, nullptr, nullptr));
 
     Store(L"http://radio/");
+    RunAQuery();
     EXPECT_OK(Remove(L"kvdsis://user/"));
     EXPECT_OK(client->GetObject(Bstr(L"kvdsis://user").Get(), nullptr, nullptr, nullptr));
     EXPECT_EQ(Inspect("SELECT uri FROM objects; SELECT count(*) FROM properties"), "http://radio/1");
@@ -222,7 +232,7 @@ TEST_F(IndexStore, RefusesWhatCouldNotBeReadBack) {
 
 TEST_F(IndexStore, LeavesAFileThatItCannotReadAlone) {
     const std::string content(5000, 'x');
-    const std::wstring path = folder.Write(L"Index.db", content);
+    const std::wstring path = folder.Write(L"Objects.db", content);
     EXPECT_HR(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT), Remove(L"C:\\a"));
     EXPECT_EQ(ReadBytes(path), ToBytes(content));
 
@@ -261,7 +271,7 @@ TEST_F(IndexStore, HearsOfAndFindsWhatAnotherProcessStored) {
 }
 
 TEST_F(IndexStore, ProcessesCreateAndFillItTogetherAndMayBeKilled) {
-    const Writer steady[] = {{L"one", 60}, {L"two", 60}};
+    const Writer steady[] = {{L"one", 300}, {L"two", 300}};
     for (const wchar_t* name : {L"killed", L"killedToo"}) {
         const Writer endless(name, INT_MAX);
         ASSERT_TRUE(Eventually([&] { return Children(L"kvdsis://user/C:/" + std::wstring(name)).size() >= 20; }));
@@ -269,7 +279,8 @@ TEST_F(IndexStore, ProcessesCreateAndFillItTogetherAndMayBeKilled) {
     for (const Writer& writer : steady) EXPECT_OK(writer.Finish());
 
     Store(L"C:\\afterwards", {{Key::Album, L"ours"}});
-    EXPECT_EQ(Children(L"kvdsis://user/C:/one").size() + Children(L"kvdsis://user/C:/two").size(), 120u);
+    EXPECT_EQ(Children(L"kvdsis://user/C:/one").size() + Children(L"kvdsis://user/C:/two").size(), 600u);
+    RunAQuery();
     EXPECT_EQ(Inspect("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Inspect("SELECT count(*) FROM properties"), Inspect("SELECT 2 * count(*) FROM objects"));
 }

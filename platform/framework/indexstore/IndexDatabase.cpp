@@ -10,7 +10,7 @@ namespace {
 
 constexpr wchar_t FolderVariable[] = L"KVCF_INDEX_FOLDER";
 constexpr wchar_t UserSubfolder[] = L"\\Tarno\\Index";
-constexpr wchar_t FileName[] = L"\\Index.db";
+constexpr wchar_t FileName[] = L"\\Objects.db";
 
 // With a write-ahead log, readers never wait, and a commit needs no flush to survive its process.
 constexpr char Settings[] = R"(
@@ -34,7 +34,12 @@ constexpr char Schema[] = R"(
     CREATE TABLE properties (object INTEGER, key INTEGER, value, type INTEGER, PRIMARY KEY (object, key, value))
         WITHOUT ROWID;
     CREATE INDEX properties_by_value ON properties (key, value, object, type);
+    CREATE TABLE backlog (object INTEGER PRIMARY KEY);
     PRAGMA user_version = 1;)";
+
+/// Each of an object's values lands on another page of the index, so they are entered for many objects at once. Until
+/// then an object stands in the backlog, which every query clears first.
+constexpr std::int64_t BacklogLimit = 500;
 
 CCritSec sharedLock;
 std::weak_ptr<CIndexDatabase> shared;
@@ -114,19 +119,40 @@ std::int64_t GetKeyId(SqlDatabase& database, std::string_view key) {
     return id != 0 ? id : database.QueryInteger("INSERT INTO keys (name) VALUES (?) RETURNING id", key);
 }
 
+std::int64_t CountBacklog(SqlDatabase& database) {
+    return database.QueryInteger("SELECT count(*) FROM backlog");
+}
+
+void ClearBacklog(SqlDatabase& database) {
+    database.Execute("DELETE FROM properties WHERE object IN backlog");
+    for (SqlRows rows = database.Query("SELECT id, metadata FROM objects WHERE id IN backlog"); rows.Next();) {
+        const SerializedMetaData metaData(rows.Blob(1));
+        for (const auto& [key, value] : metaData.GetProperties()) {
+            database.Execute("INSERT OR IGNORE INTO properties VALUES (?, ?, ?, ?)", rows.Integer(0),
+                             GetKeyId(database, key), value.content, static_cast<std::int64_t>(value.type));
+        }
+    }
+    database.Execute("DELETE FROM backlog");
+}
+
+/// Runs the query in a transaction in which the properties of every object are entered.
+auto WithoutBacklog(SqlDatabase& database, auto query) {
+    if (const SqlTransaction reading(database, SqlTransaction::Read); CountBacklog(database) == 0) return query();
+    SqlTransaction writing(database, SqlTransaction::Write);
+    ClearBacklog(database);
+    auto result = query();
+    writing.Commit();
+    return result;
+}
+
 void WriteObject(SqlDatabase& database, const std::string& location, const SerializedMetaData& metaData,
                  std::int64_t kind, ByteSpan keyList) {
-    const std::int64_t id = database.QueryInteger(
+    database.Execute(
         "INSERT INTO objects (location, kind, uri, display_name, key_list, metadata) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
-        "ON CONFLICT (location) DO UPDATE SET kind = ?2, uri = ?3, display_name = ?4, key_list = ?5, metadata = ?6 "
-        "RETURNING id",
+        "ON CONFLICT (location) DO UPDATE SET kind = ?2, uri = ?3, display_name = ?4, key_list = ?5, metadata = ?6",
         location, kind, metaData.GetOriginalUri(), metaData.GetDisplayName(), keyList, metaData.GetBytes());
-
-    database.Execute("DELETE FROM properties WHERE object = ?", id);
-    for (const auto& [key, value] : metaData.GetProperties()) {
-        database.Execute("INSERT OR IGNORE INTO properties VALUES (?, ?, ?, ?)", id, GetKeyId(database, key),
-                         value.content, static_cast<std::int64_t>(value.type));
-    }
+    database.Execute("INSERT OR IGNORE INTO backlog VALUES ((SELECT id FROM objects WHERE location = ?))", location);
+    if (CountBacklog(database) >= BacklogLimit) ClearBacklog(database);
 }
 
 void RewriteObject(SqlDatabase& database, const std::string& location, const SerializedMetaData& metaData,
@@ -149,6 +175,43 @@ int DeleteObjects(SqlDatabase& database, const std::string& first, const std::st
 /// The first location that sorts after the given one; none holds a NUL.
 std::string After(const std::string& location) {
     return location + '\1';
+}
+
+std::vector<Match> SelectMatches(SqlDatabase& database, const Condition& condition, const SortOrder& order,
+                                 long maximum) {
+    SqlText sql;
+    sql.Append("SELECT id, kind, uri, display_name FROM objects WHERE ");
+    AppendCondition(sql, database, condition, "objects.id");
+    sql.Append(" ORDER BY ");
+    for (const std::string& key : order.keys) {
+        sql.Append("(SELECT value FROM properties WHERE object = objects.id AND key = ");
+        sql.Append(KeyIdSql, key);
+        sql.Append(order.ascending ? ") COLLATE locale ASC NULLS LAST, " : ") COLLATE locale DESC NULLS LAST, ");
+    }
+    sql.Append("id LIMIT ?", std::int64_t{maximum});
+
+    std::vector<Match> matches;
+    for (SqlRows rows = database.Query(sql); rows.Next();) {
+        matches.push_back({rows.Integer(0), static_cast<long>(rows.Integer(1)), std::string(rows.Text(2)),
+                           std::string(rows.Text(3))});
+    }
+    return matches;
+}
+
+std::vector<IndexedValue> SelectValues(SqlDatabase& database, const std::string& key, const Condition& condition) {
+    SqlText sql;
+    sql.Append("SELECT value, type FROM properties AS found WHERE key = ");
+    sql.Append(KeyIdSql, key);
+    sql.Append(" AND ");
+    AppendCondition(sql, database, condition, "found.object");
+    // The plus keeps SQLite from walking all the key's values just to have them grouped already.
+    sql.Append(" GROUP BY +value ORDER BY value COLLATE locale, value");
+
+    std::vector<IndexedValue> values;
+    for (SqlRows rows = database.Query(sql); rows.Next();) {
+        values.push_back({static_cast<IndexedType>(rows.Integer(1)), rows.Value(0)});
+    }
+    return values;
 }
 
 void CopyBlob(ByteSpan bytes, CCoTaskMemBlob& blob) {
@@ -175,7 +238,8 @@ std::shared_ptr<CIndexDatabase> CIndexDatabase::GetShared() {
     std::wstring folder = FindFolder();
     const CCritSecLock guard(&sharedLock);
     std::shared_ptr<CIndexDatabase> database = shared.lock();
-    if (!database || database->folder_ != folder) shared = database = std::make_shared<CIndexDatabase>(std::move(folder));
+    if (!database || database->folder_ != folder)
+        shared = database = std::make_shared<CIndexDatabase>(std::move(folder));
     return database;
 }
 
@@ -269,42 +333,12 @@ std::string CIndexDatabase::GetLocation(const ObjectName& name) {
 
 std::vector<Match> CIndexDatabase::Select(const Condition& condition, const SortOrder& order, long maximum) {
     const Access database(*this);
-    const SqlTransaction transaction(*database, SqlTransaction::Read);
-    SqlText sql;
-    sql.Append("SELECT id, kind, uri, display_name FROM objects WHERE ");
-    AppendCondition(sql, *database, condition, "objects.id");
-    sql.Append(" ORDER BY ");
-    for (const std::string& key : order.keys) {
-        sql.Append("(SELECT value FROM properties WHERE object = objects.id AND key = ");
-        sql.Append(KeyIdSql, key);
-        sql.Append(order.ascending ? ") COLLATE locale ASC NULLS LAST, " : ") COLLATE locale DESC NULLS LAST, ");
-    }
-    sql.Append("id LIMIT ?", std::int64_t{maximum});
-
-    std::vector<Match> matches;
-    for (SqlRows rows = database->Query(sql); rows.Next();) {
-        matches.push_back({rows.Integer(0), static_cast<long>(rows.Integer(1)), std::string(rows.Text(2)),
-                           std::string(rows.Text(3))});
-    }
-    return matches;
+    return WithoutBacklog(*database, [&] { return SelectMatches(*database, condition, order, maximum); });
 }
 
 std::vector<IndexedValue> CIndexDatabase::GetDistinctValues(const std::string& key, const Condition& condition) {
     const Access database(*this);
-    const SqlTransaction transaction(*database, SqlTransaction::Read);
-    SqlText sql;
-    sql.Append("SELECT value, type FROM properties AS found WHERE key = ");
-    sql.Append(KeyIdSql, key);
-    sql.Append(" AND ");
-    AppendCondition(sql, *database, condition, "found.object");
-    // The plus keeps SQLite from walking all the key's values just to have them grouped already.
-    sql.Append(" GROUP BY +value ORDER BY value COLLATE locale, value");
-
-    std::vector<IndexedValue> values;
-    for (SqlRows rows = database->Query(sql); rows.Next();) {
-        values.push_back({static_cast<IndexedType>(rows.Integer(1)), rows.Value(0)});
-    }
-    return values;
+    return WithoutBacklog(*database, [&] { return SelectValues(*database, key, condition); });
 }
 
 std::int64_t CIndexDatabase::GetOutsideChangeCount() {

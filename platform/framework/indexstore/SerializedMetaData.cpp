@@ -65,7 +65,9 @@ Values ReadCompound(ByteReader& in) {
     Values parts;
     ReadParts(in, *type, parts);
 
-    const auto number = [&](std::size_t index) { return static_cast<long>(std::get<std::int64_t>(parts[index].content)); };
+    const auto number = [&](std::size_t index) {
+        return static_cast<long>(std::get<std::int64_t>(parts[index].content));
+    };
     if (type->name == ValueType::DateTime) return {{IndexedType::DateTime, parts.front().content}};
     if (type->name == ValueType::Dimension) return {{IndexedType::Dimension, PackPair(number(0), number(1))}};
     if (type->name == ValueType::LongPair) return {{IndexedType::LongPair, PackPair(number(0), number(1))}};

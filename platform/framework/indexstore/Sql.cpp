@@ -99,6 +99,9 @@ SqlValue SqlRows::Value(int column) const {
 }
 
 SqlDatabase::SqlDatabase(const std::wstring& path) {
+    // Else each temporary table of a query starts by taking, and ends by returning, a large block of memory.
+    [[maybe_unused]] static const int noPreallocation = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+
     sqlite3* handle = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(ToUtf8(path).c_str(), &handle, flags, nullptr);

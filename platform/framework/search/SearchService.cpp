@@ -4,9 +4,9 @@
 
 #include "foundation/com/AgileGITPtr.h"
 #include "foundation/com/ComException.h"
-#include "foundation/com/Thread.h"
 #include "foundation/properties/Keys.h"
 #include "foundation/text/Text.h"
+#include "framework/events/Background.h"
 #include "framework/indexstore/Query.h"
 #include "framework/values/PropertyContainer.h"
 
@@ -77,28 +77,25 @@ public:
         condition_ = ConditionFor(config);
         RETURN_IF_FAILED(queue_.Attach(queue));
         if (context) RETURN_IF_FAILED(context_->Attach(context));
-        return thread_.Start() ? S_OK : E_OUTOFMEMORY;
+        return RunInBackground([self = ComPtr<CSearch>(this)] { self->Run(); });
     }
-    ~CSearch() override { Cancel(); }
 
-    /// No event is posted after this returns.
+    /// Does not wait, since the event on its way may be for a queue in the caller's own apartment.
     STDMETHODIMP Cancel() override {
         isCancelled_ = true;
-        const CCritSecLock guard(&joinLock_);
-        thread_.Join(INFINITE);
         return S_OK;
     }
 
 private:
     HRESULT Run() {
-        const ApartmentScope apartment(COINIT_MULTITHREADED);
         RETURN_IF_FAILED(Post({SearchEventState, SearchRunning}));
         return Post({SearchEventState, SUCCEEDED(PostMatches()) ? SearchFinished : SearchFailed});
     }
 
     HRESULT PostMatches() try {
         for (const Match& match : database_->Select(condition_, {}, AllMatches)) {
-            RETURN_IF_FAILED(Post({.type = SearchEventObjectFound, .state = SearchRunning, .payload = Describe(match)}));
+            RETURN_IF_FAILED(
+                Post({.type = SearchEventObjectFound, .state = SearchRunning, .payload = Describe(match)}));
         }
         return Post({.type = SearchEventProgress, .state = SearchRunning, .progress = 1.0});
     }
@@ -115,10 +112,7 @@ private:
     Condition condition_;
     CAgileGITPtr<IKVCFEventQueue> queue_;
     const Context context_ = std::make_shared<Context::element_type>();
-
     std::atomic<bool> isCancelled_ = false;
-    CCritSec joinLock_;
-    CThread thread_{[this] { return Run(); }, "Search"};
 };
 
 }  // namespace

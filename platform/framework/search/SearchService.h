@@ -4,7 +4,7 @@
 
 namespace kvds::framework {
 
-/// Searches the index store, each search on a thread of its own until it is cancelled or released.
+/// Searches the index store, each search on a thread of its own.
 ///
 /// An object is found when each phrase of the configuration's syntax tree occurs, in any case, in one of the texts
 /// that describe it; without a tree every object is. The payload is a property container with the object's
