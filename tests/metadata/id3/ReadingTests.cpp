@@ -48,10 +48,11 @@ TEST(Id3v2, ReadsTheManagedFrames) {
                         {"Genre", "Rock"},   {"Composer", "C"},   {"TrackNumber", "3"},
                         {"Duration", "185"}, {"Comment", " hi "}, {"ProductionYear", "1999"}};
     const std::tuple<const char*, const char*, std::string> frames[] = {
-        {"TALB", "TAL", Text("Al")},   {"TALB", "TAL", Text("second")}, {"TIT2", "TT2", Text(" T\t")},
-        {"TPE1", "TP1", "\0A\0B"s},    {"TCON", "TCO", Text("(17)")},   {"TCOM", "TCM", "\0C"s},
-        {"TRCK", "TRK", Text("3/12")}, {"TYER", "TYE", Text("1999")},   {"TLEN", "TLE", Text("185999")},
-        {"COMM", "COM", Comment("fra", " hi ", "about")}};
+        {"TALB", "TAL", Text("Al")},     {"TALB", "TAL", Text("second")},
+        {"TIT2", "TT2", Text(" T\t")},   {"TPE1", "TP1", "\0A\0B"s},
+        {"TCON", "TCO", Text("(17)")},   {"TCOM", "TCM", "\0C"s},
+        {"TRCK", "TRK", Text("3/12")},   {"TYER", "TYE", Text("1999")},
+        {"TLEN", "TLE", Text("185999")}, {"COMM", "COM", Comment("fra", " hi ", "about")}};
     std::string v2, v3;
     for (const auto& [id, shortId, data] : frames) {
         v2 += Frame2(shortId, data);
@@ -86,10 +87,16 @@ TEST(Id3v2, DecodesTexts) {
 TEST(Id3v2, ParsesGenres) {
     std::string endless;
     for (int i = 0; i < 200'000; ++i) endless += "(1)";
-    const std::pair<std::string, const char*> genres[] = {
-        {"(17)Indie", "Indie"}, {"(255)", Absent}, {"(148)", "(148)"}, {"17", "17"},   {"((x)", "(x)"},
-        {"(17", "(17"},         {"(RX)", "(RX)"},  {"(1)()", "()"},    {"(4294967313)", "(4294967313)"},
-        {endless + "(99)", "Acoustic 100"}};
+    const std::pair<std::string, const char*> genres[] = {{"(17)Indie", "Indie"},
+                                                          {"(255)", Absent},
+                                                          {"(148)", "(148)"},
+                                                          {"17", "17"},
+                                                          {"((x)", "(x)"},
+                                                          {"(17", "(17"},
+                                                          {"(RX)", "(RX)"},
+                                                          {"(1)()", "()"},
+                                                          {"(4294967313)", "(4294967313)"},
+                                                          {endless + "(99)", "Acoustic 100"}};
     for (const auto& [text, genre] : genres) {
         EXPECT_VALUES(MainOf(Read(Song(3, Frame3("TCON", Text(text))))), {{"Genre", genre}});
     }
@@ -103,6 +110,7 @@ TEST(Id3v2, FindsTagsAndRefusesBrokenOnes) {
         {"after an unknown version", "ID3\5" + Song(3, Title), Titled},
         {"appended", Audio + appended + V1{"v1"}.Block(), {{"Title", "end"}}},
         {"both", Song(3, Title) + appended, {{"Title", "T"}, {"Album", "Al"}}},
+        {"before a broken appended tag", Song(3, Title) + TagWithFooter(Frame4("PRIV", "")), Titled},
         {"2.3 extended header", Song(3, "\0\0\0\6\0\0\0\0\0\0"s + Title, 0x40), Titled},
         {"2.4 extended header", Song(4, "\0\0\0\6\1\0"s + Title, 0x40), Titled},
         {"16 MiB", Tag(3, Title, (16 << 20) + 10), Titled},

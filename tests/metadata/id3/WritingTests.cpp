@@ -6,7 +6,8 @@ namespace {
 using Call = TestStream::Call;
 
 /// What the content reads as, with one text changed. The composer has no place in an ID3v1 block.
-ComPtr<IKVCFMetaData> Changed(const std::string& content, const std::wstring& text, const wchar_t* key = Key::Composer) {
+ComPtr<IKVCFMetaData> Changed(const std::string& content, const std::wstring& text,
+                              const wchar_t* key = Key::Composer) {
     const auto values = Read(content);
     MainOf(values).SetString(key, text);
     return values;
