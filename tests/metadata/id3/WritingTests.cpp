@@ -249,8 +249,10 @@ TEST(Id3Writing, AStreamThatTakesNothingIsAFailure) {
 TEST(Id3Writing, AFullDiskCostsNoAudioEvenWhenResizingSucceeds) {
     const auto stream = StreamOver(Audio);
     stream->maxTransfer = 100;
+    bool isFull = false;  // From then on nothing can be written, so nothing can be put back either.
     stream->before = [&](Call call) {
-        return call == Call::Write && stream->position > Audio.size() + 500 ? STG_E_MEDIUMFULL : S_OK;
+        isFull |= call == Call::Write && stream->position > Audio.size() + 500;
+        return call == Call::Write && isFull ? STG_E_MEDIUMFULL : S_OK;
     };
     EXPECT_HR(STG_E_MEDIUMFULL, Write(stream, Changed(Audio, L"C")));
     EXPECT_TRUE(Same(ContentOf(stream), Audio));
