@@ -15,7 +15,7 @@ KEYS = {"title": "Title", "artist": "Creator", "album": "Album", "genre": "Genre
 
 
 def probe(song):
-    return json.loads(harness.tool("ffprobe", "-v", "error", "-show_format", "-of", "json", song))["format"]["tags"]
+    return json.loads(harness.tool("ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", song))
 
 
 def frames_of(song):
@@ -29,12 +29,13 @@ def audio_of(song):
 
 class Id3(harness.TestCase):
     def encode(self, version):
-        """A song with 500 KB of cover art."""
+        """A song with 500 KB of cover art; at a constant rate for ID3v2.3, else at a variable one."""
         song, pixels = self.folder / f"song{version}.mp3", self.folder / "pixels"
         pixels.write_bytes(random.Random(1).randbytes(410 * 410 * 3))
         harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=3",
                      "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "410x410", "-i", pixels,
                      "-map", "0", "-map", "1", "-c:v", "png", "-id3v2_version", version,
+                     *(("-b:a", "128k") if version == 3 else ("-q:a", "4")),
                      *(word for tag in TAGS.items() for word in ("-metadata", "=".join(tag))), song)
         self.assertGreater(song.stat().st_size, 500_000)
         return song
@@ -42,13 +43,16 @@ class Id3(harness.TestCase):
     def retag(self, song, *changes, expect=0):
         return self.run_program("id3_retag", song, *changes, expect=expect).stdout
 
-    def test_reads_the_tags_that_ffprobe_reports(self):
+    def test_reads_what_ffprobe_reports(self):
         for version in 3, 4:
             with self.subTest(version=version):
                 song = self.encode(version).rename(self.folder / f"no extension {version}")
-                tags, shown = probe(song), self.kvds("meta", song).stdout
-                for tag, key in KEYS.items():
-                    self.assertRegex(shown, rf"(?m)\b{key} +{re.escape(tags[tag].split('/')[0])}$")
+                report, shown = probe(song), self.kvds("meta", song).stdout
+                expected = {key: report["format"]["tags"][tag].split("/")[0] for tag, key in KEYS.items()}
+                expected["SamplingRate"] = report["streams"][0]["sample_rate"]
+                expected["Duration"] = report["format"]["duration"].split(".")[0]
+                for key, text in expected.items():
+                    self.assertRegex(shown, rf"\b{key} +{re.escape(text)}\s")
 
     def test_changes_the_given_values_and_nothing_else(self):
         title, comment = "Новая 新しい ÿ € 𝄞", "注釈" * 1000
@@ -68,7 +72,7 @@ class Id3(harness.TestCase):
                 self.assertTrue(list(map(repr, written.values())) == list(map(repr, frames.values())))
                 self.assertTrue(audio_of(song) == audio)
                 self.assertLessEqual({"title": title, "artist": TAGS["artist"], "comment": comment}.items(),
-                                     probe(song).items())
+                                     probe(song)["format"]["tags"].items())
 
                 content, modified = song.read_bytes(), song.stat().st_mtime_ns
                 self.retag(song, *changes)
