@@ -18,7 +18,8 @@ HRESULT SetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name,
     return HRESULT_FROM_WIN32(status);
 }
 
-std::optional<std::wstring> GetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name, DWORD* storedType) {
+std::optional<std::wstring> GetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name,
+                                            DWORD* storedType) {
     HKEY opened = nullptr;
     if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return std::nullopt;
     const UniqueRegistryKey owner(opened);

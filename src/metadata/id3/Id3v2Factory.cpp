@@ -81,11 +81,15 @@ bool CId3v2Factory::IsWanted(const CMetaDataKeys* requested) const {
 }
 
 HRESULT CId3v2Factory::Read(Extraction& extraction) {
-    // The leading tag comes last, so that its values win. A stream whose end is out of reach may still have one.
     std::optional<std::uint64_t> offset;
-    if (SUCCEEDED(LocateAppendedTag(extraction.stream, offset))) RETURN_IF_FAILED(ApplyTag(extraction, offset));
+    const bool canReachEnd = SUCCEEDED(LocateAppendedTag(extraction.stream, offset));
+    const HRESULT appended = canReachEnd ? ApplyTag(extraction, offset) : S_OK;
+
+    // The leading tag comes last, so that its values win. It is read whatever became of the other: values that a
+    // caller never saw would be missing from its next write, which would remove them.
     RETURN_IF_FAILED(LocateTagAtPosition(extraction.stream, 0, offset));
-    return ApplyTag(extraction, offset);
+    RETURN_IF_FAILED(ApplyTag(extraction, offset));
+    return appended;
 }
 
 HRESULT CId3v2Factory::ApplyTag(const Extraction& extraction, std::optional<std::uint64_t> offset) {

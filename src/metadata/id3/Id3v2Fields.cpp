@@ -16,6 +16,7 @@ struct Field {
     Kind kind;
 };
 
+// clang-format off
 constexpr Field Fields[] = {
     {Key::Album, Id3Frame::Album, Kind::Text},
     {Key::Title, Id3Frame::Title, Kind::Text},
@@ -27,6 +28,7 @@ constexpr Field Fields[] = {
     {Key::Duration, Id3Frame::Length, Kind::Duration},
     {Key::Comment, Id3Frame::Comment, Kind::Comment},
 };
+// clang-format on
 
 constexpr long MillisecondsPerSecond = 1000;
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t SearchSize = 4096;
 
-/// The end of the stream's last bytes from its footer on; empty when they hold none.
+/// The stream's last bytes from the footer on; empty when there is no footer among them.
 ByteSpan FindFooter(ByteSpan tail) {
     if (BeginsWith(tail.last(Id3v2FooterSize), Id3v2FooterMagic)) return tail.last(Id3v2FooterSize);
     const bool isBeforeId3v1 = BeginsWith(tail, Id3v2FooterMagic) && BeginsWith(tail.last(Id3v1Size), Id3v1Magic);

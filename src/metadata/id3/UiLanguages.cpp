@@ -57,9 +57,8 @@ constexpr int FindRow(auto matches) {
 
 constexpr int FindRowByCode(std::string_view code) {
     constexpr auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return FindRow([&](const UiLanguage& row) {
-        return std::ranges::equal(code, std::string_view(row.windowsCode), {}, upper);
-    });
+    return FindRow(
+        [&](const UiLanguage& row) { return std::ranges::equal(code, std::string_view(row.windowsCode), {}, upper); });
 }
 
 constexpr int g_defaultLanguage = FindRowByCode("ENG");

@@ -1,0 +1,91 @@
+"""Real encoders' files, read as ffprobe reads them and tagged through SetObjectMetaData as mutagen expects."""
+
+import json
+import random
+import re
+import unittest
+
+import harness
+from mutagen import id3
+
+TAGS = {"title": "Пісня 歌", "artist": "Łukasz", "album": "Café", "genre": "Jazz", "composer": "Dvořák",
+        "track": "3/12", "date": "1987"}
+KEYS = {"title": "Title", "artist": "Creator", "album": "Album", "genre": "Genre", "composer": "Composer",
+        "track": "TrackNumber", "date": "ProductionYear"}
+
+
+def probe(song):
+    return json.loads(harness.tool("ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", song))
+
+
+def frames_of(song):
+    return dict(id3.ID3(song, load_v1=False))
+
+
+def audio_of(song):
+    content = song.read_bytes()[id3.ID3(song).size:]
+    return content[:-128] if content[-128:-125] == b"TAG" else content
+
+
+class Id3(harness.TestCase):
+    def encode(self, version):
+        """A song with 500 KB of cover art; at a constant rate for ID3v2.3, else at a variable one."""
+        song, pixels = self.folder / f"song{version}.mp3", self.folder / "pixels"
+        pixels.write_bytes(random.Random(1).randbytes(410 * 410 * 3))
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=3",
+                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "410x410", "-i", pixels,
+                     "-map", "0", "-map", "1", "-c:v", "png", "-id3v2_version", version,
+                     *(("-b:a", "128k") if version == 3 else ("-q:a", "4")),
+                     *(word for tag in TAGS.items() for word in ("-metadata", "=".join(tag))), song)
+        self.assertGreater(song.stat().st_size, 500_000)
+        return song
+
+    def retag(self, song, *changes, expect=0):
+        return self.run_program("id3_retag", song, *changes, expect=expect).stdout
+
+    def test_reads_what_ffprobe_reports(self):
+        for version in 3, 4:
+            with self.subTest(version=version):
+                song = self.encode(version).rename(self.folder / f"no extension {version}")
+                report, shown = probe(song), self.kvds("meta", song).stdout
+                expected = {key: report["format"]["tags"][tag].split("/")[0] for tag, key in KEYS.items()}
+                expected["SamplingRate"] = report["streams"][0]["sample_rate"]
+                expected["Duration"] = report["format"]["duration"].split(".")[0]
+                for key, text in expected.items():
+                    self.assertRegex(shown, rf"\b{key} +{re.escape(text)}\s")
+
+    def test_changes_the_given_values_and_nothing_else(self):
+        title, comment = "Новая 新しい ÿ € 𝄞", "注釈" * 1000
+        changes = f"Title={title}", f"Comment={comment}", "ProductionYear:2024", "Composer"
+        for version in 3, 4:
+            with self.subTest(version=version):
+                song = self.encode(version)
+                frames, audio = frames_of(song), audio_of(song)
+                self.retag(song, *changes)
+
+                self.assertEqual(id3.ID3(song).version, (2, version, 0))
+                written = frames_of(song)
+                for name, text in {"TIT2": title, "COMM::eng": comment, "TDRC": "2024", "TLEN": "3000"}.items():
+                    self.assertEqual(str(written.pop(name)), text)
+                    frames.pop(name, None)
+                del frames["TCOM"]
+                self.assertTrue(list(map(repr, written.values())) == list(map(repr, frames.values())))
+                self.assertTrue(audio_of(song) == audio)
+                self.assertLessEqual({"title": title, "artist": TAGS["artist"], "comment": comment}.items(),
+                                     probe(song)["format"]["tags"].items())
+
+                content, modified = song.read_bytes(), song.stat().st_mtime_ns
+                self.retag(song, *changes)
+                self.assertTrue(song.read_bytes() == content)
+                self.assertEqual(song.stat().st_mtime_ns, modified)
+
+    def test_a_file_with_a_broken_tag_is_refused_untouched(self):
+        song = self.encode(3)
+        content = bytearray(song.read_bytes())
+        content[14] = 0x7F  # The size of the first frame.
+        song.write_bytes(content)
+        self.assertEqual(self.retag(song, "Title=New", expect=1), "0x80004005")
+        self.assertTrue(song.read_bytes() == content)
+
+
+unittest.main()
