@@ -82,14 +82,14 @@ std::int64_t PeekTagSize(CStreamBitReader& bits) {
 }
 
 /// Moves the reader past the leading tags, whose pictures are full of false sync words, and returns their size.
-std::int64_t SkipLeadingTags(CStreamWrapper& stream, CStreamBitReader& bits, std::optional<std::int64_t> streamSize) {
+std::int64_t SkipLeadingTags(CStreamWrapper& stream, CStreamBitReader& bits, std::int64_t streamSize) {
     constexpr int MaxTags = 8;  // Careless programs put a new tag in front of the old one.
     std::int64_t skipped = 0;
     for (int tag = 0; tag < MaxTags; ++tag) {
         const std::int64_t size = PeekTagSize(bits);
-        if (size == 0 || skipped + size > streamSize.value_or(INT64_MAX)) break;
+        if (size == 0 || (streamSize > 0 && skipped + size > streamSize)) break;
         skipped += size;
-        if (streamSize && stream.SeekTo(skipped)) {
+        if (streamSize > 0 && stream.SeekTo(skipped)) {
             bits = CStreamBitReader(stream.Get());
         } else {
             bits.SkipBits(BytesToBits(size));
@@ -178,15 +178,14 @@ bool CMpegAudioReader::IsWanted(const CMetaDataKeys* requested) const {
 HRESULT CMpegAudioReader::Read(Extraction& extraction) {
     const bool isFullScan =
         IsAnyRequested(extraction.requested, {Key::Duration, Key::BitRate, Key::MinBitRate, Key::MaxBitRate});
-    // A broadcast may report the size 0.
-    const std::int64_t reportedSize = extraction.stream.GetSize();
-    const auto size = reportedSize > 0 ? std::optional(reportedSize) : std::nullopt;
+    // 0 when it is not known, as a broadcast may report it too.
+    const std::int64_t size = std::max<std::int64_t>(extraction.stream.GetSize(), 0);
 
     CStreamBitReader bits(extraction.stream.Get());
     if (bits.PeekBits(32) == AdifId) return S_FALSE;  // The search would run to the end, or take noise for frames.
     const std::int64_t tagSize = SkipLeadingTags(extraction.stream, bits, size);
     const bool isHuge = size > HugeStreamSize;
-    if (!size) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(EndlessStreamWindow));
+    if (size == 0) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(EndlessStreamWindow));
     if (isHuge) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(HugeStreamWindow));
     const FrameTotals totals = ScanFrames(bits, isFullScan);
     if (totals.count == 0) return S_FALSE;
@@ -195,11 +194,11 @@ HRESULT CMpegAudioReader::Read(Extraction& extraction) {
     RETURN_IF_FAILED(extraction.target.AppendStream(StreamType::Audio, audio));
     WriteFormat(totals.last, extraction.container, audio);
     if (totals.IsConstant()) {
-        if (size) extraction.container.SetLong(Key::Duration, GetSeconds(*size - tagSize, totals.last.bitRate));
+        if (size > 0) extraction.container.SetLong(Key::Duration, GetSeconds(size - tagSize, totals.last.bitRate));
         audio.SetLong(Key::BitRate, totals.last.bitRate);
     } else if (isFullScan) {
-        const long seconds = isHuge ? totals.EstimateSeconds(*size - tagSize) : totals.Seconds();
-        if (size) extraction.container.SetLong(Key::Duration, seconds);
+        const long seconds = isHuge ? totals.EstimateSeconds(size - tagSize) : totals.Seconds();
+        if (size > 0) extraction.container.SetLong(Key::Duration, seconds);
         audio.SetLong(Key::BitRate, ToLong(totals.AverageBitRate()));
         audio.SetLong(Key::MinBitRate, totals.minBitRate);
         audio.SetLong(Key::MaxBitRate, totals.maxBitRate);
