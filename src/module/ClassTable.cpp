@@ -11,6 +11,8 @@
 #include "indexstore/GlobalConfig.h"
 #include "indexstore/feeds/SearchDataFeedFactory.h"
 #include "metadata/engine/MetaDataFactoryRegistry.h"
+#include "sources/outlook/OutlookProvider.h"
+#include "sources/wml/WmlProvider.h"
 
 namespace kvds {
 namespace {
@@ -57,6 +59,11 @@ constinit const ClassEntry Classes[] = {
     {CLSID_KVDSUriAccessProviderLocalFS, L"KVDSUriAccessProviderLocalFS",
      CreateInstanceOf<KVDSUriAccessProviderLocalFS>, Both, L"KVDataServices.KVDSUriAccessProviderL.1",
      L"KVDataServices.KVDSUriAccessProviderLoc", TypeLibrary},
+    {CLSID_KVDSUriAccessProviderOutlook, L"KVDSUriAccessProviderOutlook",
+     CreateInstanceOf<KVDSUriAccessProviderOutlook>, Free, L"KVDataServices.KVDSUriAccessProviderO.1",
+     L"KVDataServices.KVDSUriAccessProviderOut", TypeLibrary},
+    {CLSID_KVDSUriAccessProviderWML, L"KVDSUriAccessProviderWML", CreateInstanceOf<KVDSUriAccessProviderWML>, Both,
+     L"KVDataServices.KVDSUriAccessProviderW.1", L"KVDataServices.KVDSUriAccessProviderWML", TypeLibrary},
     {CLSID_KVSearchDataFeedFactory, L"KVSearchDataFeedFactory", CreateInstanceOf<KVSearchDataFeedFactory>, Free,
      L"KVDataServices.KVSearchDataFeedFactor.1", L"KVDataServices.KVSearchDataFeedFactory", TypeLibrary},
 };

@@ -57,6 +57,10 @@ constexpr ProviderRow Providers[] = {
      Accessor::GetFindFileEnumerator, L"GetFindFileEnumerator DirAcc GetFindFileEnumerator"},
     {CLSID_KVDSDirAccProviderMiscDefaults, L"{0568B316-BDEC-43B1-9CA6-59F4AE12D446}", Children, Any,
      L"MiscDefaults DirAcc *"},
+    {CLSID_KVDSUriAccessProviderWML, L"{6C6C5CCD-0C5D-4822-B876-7556BC27E459}", L"wml", Accessor::Directory,
+     L"Windows ML UriAccess wml/Directory"},
+    {CLSID_KVDSUriAccessProviderOutlook, L"{DA193746-73C3-4265-8962-48AC7CB85F1D}", L"outlook", Any,
+     L"Outlook UriAccessUri outlook/*"},
 };
 
 HRESULT RegisterProvider(IKVCFProviderRegistry* registry, REFGUID id, const ProviderRow& row) {

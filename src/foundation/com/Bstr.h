@@ -85,8 +85,8 @@ private:
 // The constraint completes the type early. Without it GCC makes the first constant of each size in a file writable and
 // the others read-only, and the linker takes the two kinds of one constant for rivals.
 template <std::size_t Size>
-    requires(sizeof(BstrLiteral<Size>) > 0)
-BstrLiteral(const wchar_t (&)[Size]) -> BstrLiteral<Size>;
+requires(sizeof(BstrLiteral<Size>) > 0) BstrLiteral(const wchar_t (&)[Size])
+->BstrLiteral<Size>;
 
 /// Hands out a new BSTR; NULL for NULL.
 HRESULT CopyToBstr(BSTR* out, const wchar_t* text);

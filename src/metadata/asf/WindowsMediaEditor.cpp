@@ -19,14 +19,10 @@ struct Attribute {
 };
 
 constexpr Attribute Attributes[] = {
-    {Key::Title, L"Title"},
-    {Key::ProductionYear, L"WM/Year", Source::Number},
-    {Key::Genre, L"WM/Genre"},
-    {Key::Comment, L"Description"},
-    {Key::Director, L"WM/Director"},
-    {Key::Creator, L"Author"},
-    {Key::Album, L"WM/AlbumTitle"},
-    {Key::TrackNumber, L"WM/TrackNumber", Source::Number},
+    {Key::Title, L"Title"},          {Key::ProductionYear, L"WM/Year", Source::Number},
+    {Key::Genre, L"WM/Genre"},       {Key::Comment, L"Description"},
+    {Key::Director, L"WM/Director"}, {Key::Creator, L"Author"},
+    {Key::Album, L"WM/AlbumTitle"},  {Key::TrackNumber, L"WM/TrackNumber", Source::Number},
     {Key::Composer, L"WM/Composer"},
 };
 

@@ -18,11 +18,8 @@ struct DocumentProperty {
 };
 
 constexpr DocumentProperty Properties[] = {
-    {PIDSI_TITLE, Key::Title},
-    {PIDSI_AUTHOR, Key::Creator},
-    {PIDSI_COMMENTS, Key::Comment},
-    {PIDSI_SUBJECT, Key::Summary},
-    {PIDSI_KEYWORDS, Key::Keywords},
+    {PIDSI_TITLE, Key::Title},     {PIDSI_AUTHOR, Key::Creator},    {PIDSI_COMMENTS, Key::Comment},
+    {PIDSI_SUBJECT, Key::Summary}, {PIDSI_KEYWORDS, Key::Keywords},
 };
 constexpr ULONG PropertyCount = std::size(Properties);
 

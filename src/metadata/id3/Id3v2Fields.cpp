@@ -18,14 +18,10 @@ struct Field {
 
 // clang-format off
 constexpr Field Fields[] = {
-    {Key::Album, Id3Frame::Album, Kind::Text},
-    {Key::Title, Id3Frame::Title, Kind::Text},
-    {Key::Creator, Id3Frame::Artist, Kind::Text},
-    {Key::Genre, Id3Frame::ContentType, Kind::Genre},
-    {Key::Composer, Id3Frame::Composer, Kind::Text},
-    {Key::TrackNumber, Id3Frame::Track, Kind::Number},
-    {Key::ProductionYear, Id3Frame::Year, Kind::Year},
-    {Key::Duration, Id3Frame::Length, Kind::Duration},
+    {Key::Album, Id3Frame::Album, Kind::Text},         {Key::Title, Id3Frame::Title, Kind::Text},
+    {Key::Creator, Id3Frame::Artist, Kind::Text},      {Key::Genre, Id3Frame::ContentType, Kind::Genre},
+    {Key::Composer, Id3Frame::Composer, Kind::Text},   {Key::TrackNumber, Id3Frame::Track, Kind::Number},
+    {Key::ProductionYear, Id3Frame::Year, Kind::Year}, {Key::Duration, Id3Frame::Length, Kind::Duration},
     {Key::Comment, Id3Frame::Comment, Kind::Comment},
 };
 // clang-format on

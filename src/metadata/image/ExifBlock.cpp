@@ -110,7 +110,8 @@ std::vector<std::uint8_t> ExifBlock::Edited(std::span<const ExifEdit> edits) con
         std::erase_if(entries, [tag = tag](const Entry& entry) { return entry.tag == tag; });
         if (!text) continue;
         const auto successor = std::ranges::find_if(entries, [tag = tag](const Entry& e) { return e.tag > tag; });
-        entries.insert(successor, {tag, ExifType::Ascii, static_cast<std::uint32_t>(text->size() + 1), 0, *text + '\0'});
+        entries.insert(successor,
+                       {tag, ExifType::Ascii, static_cast<std::uint32_t>(text->size() + 1), 0, *text + '\0'});
     }
     return Compose(appended ? appended->offset - AppendixMark.size() : bytes_.size(), directory);
 }

@@ -19,12 +19,8 @@ struct ImageFormat {
 };
 
 constexpr ImageFormat Formats[] = {
-    {JpegType, L"JPEG"},
-    {L"image/jp2", L"JPEG_2000"},
-    {L"image/bmp", L"BITMAP_WIN"},
-    {L"image/gif", L"GIF"},
-    {L"image/tiff", L"TIFF"},
-    {L"image/tga", L"TGA"},
+    {JpegType, L"JPEG"},    {L"image/jp2", L"JPEG_2000"}, {L"image/bmp", L"BITMAP_WIN"},
+    {L"image/gif", L"GIF"}, {L"image/tiff", L"TIFF"},     {L"image/tga", L"TGA"},
     {PngType, L"PNG"},
 };
 
