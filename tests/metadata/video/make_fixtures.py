@@ -1,0 +1,36 @@
+#!/usr/bin/python3
+"""Makes MPEG and Windows Media files with ffmpeg."""
+
+import subprocess
+from pathlib import Path
+
+
+def encode(name, options, size="64x48", rate=25, seconds=3.5):
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"testsrc=size={size}:rate={rate}",
+                    "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", str(seconds), *options.split(), name],
+                   check=True)
+
+
+def as_sectors(stream):
+    """The form in which a Video CD's file system shows a track."""
+    sync = b"\0" + b"\xff" * 10 + b"\0"
+    sectors = b"".join(sync + bytes(12) + stream[start:start + 2324] + bytes(4) for start in range(0, len(stream), 2324))
+    size = len(sectors).to_bytes(4, "little")
+    return b"RIFF" + (len(sectors) + 36).to_bytes(4, "little") + b"CDXAfmt \x10\0\0\0" + bytes(16) + b"data" + size + sectors
+
+
+encode("system.mpg", "-c:v mpeg1video -c:a mp2 -b:a 32k -f mpeg")
+encode("dvd.vob", "-map 0 -map 1 -map 1 -c:v mpeg2video -flags +ildct+ilme -aspect 16:9 -c:a:0 ac3 -c:a:1 pcm_s16be -f vob",
+       rate="30000/1001")
+encode("sound.mpg", "-vn -c:a mp2 -f mpeg")
+encode("broadcast.ts", "-c:v mpeg2video -aspect 4:3 -c:a mp2 -b:a 32k -f mpegts")
+encode("other-codec.ts", "-an -c:v mpeg4 -f mpegts")
+# These are longer than what is read of their two ends.
+encode("long.ts", "-c:v mpeg2video -c:a mp2 -muxrate 1M -f mpegts", seconds=12.5)
+encode("track.mpg", "-target pal-vcd", seconds=8.5)
+Path("avseq01.dat").write_bytes(as_sectors(Path("track.mpg").read_bytes()))
+
+encode("song.wma", "-vn -c:a wmav2 -ac 2 -b:a 32k -metadata title=Tide -metadata artist=Ada -metadata album=Shore "
+       "-metadata genre=Folk -metadata WM/Year=1998 -metadata track=7 -metadata composer=Bo -metadata comment=Live "
+       "-metadata WM/Director=Cy -metadata copyright=Nobody -metadata WM/Mood=Calm")
+encode("film.wmv", "-map 1 -map 0 -c:v wmv2 -c:a wmav2 -b:a 32k")
