@@ -1,5 +1,7 @@
 #include "metadata/asf/WindowsMediaReader.h"
 
+#include <shlwapi.h>
+
 #include "foundation/text/Text.h"
 #include "foundation/uri/Uri.h"
 #include "metadata/asf/AsfHeaderParser.h"
@@ -17,6 +19,8 @@ struct HeaderProperty {
     GUID source;
     const wchar_t* key;
     Form form;
+
+    bool IsNumber() const { return form == Form::Number || form == Form::OptionalNumber; }
 };
 
 constexpr HeaderProperty HeaderProperties[] = {
@@ -40,16 +44,49 @@ std::optional<CWideString> GetText(auto* owner, REFGUID key) {
     return SUCCEEDED(owner->GetProperty(key, &sink)) ? std::optional(sink.GetText()) : std::nullopt;
 }
 
+HRESULT ParseHeader(IStream* stream, ComPtr<IAsfHeaderParser>& header) {
+    RETURN_IF_FAILED(CreateAsfHeaderParser(&header));
+    return header->Parse(stream);
+}
+
+/// The text of a property that makes a value.
+std::optional<std::wstring> ReadProperty(IAsfHeaderParser* header, const HeaderProperty& property) {
+    const auto text = GetText(header, property.source);
+    if (!text || (text->empty() && property.form != Form::Number)) return std::nullopt;
+    return property.form == Form::TrimmedText ? TrimWideString(*text) : *text;
+}
+
 void DescribeContainer(IAsfHeaderParser* header, const CMetaDataSection& container) {
-    for (const auto& [source, key, form] : HeaderProperties) {
-        const auto text = GetText(header, source);
-        if (!text || (text->empty() && form != Form::Number)) continue;
-        if (form == Form::Number || form == Form::OptionalNumber) {
-            container.SetLong(key, LeadingNumber(*text));
-        } else {
-            container.SetString(key, form == Form::TrimmedText ? TrimWideString(*text) : *text);
+    for (const HeaderProperty& property : HeaderProperties) {
+        const auto text = ReadProperty(header, property);
+        if (text && property.IsNumber()) {
+            container.SetLong(property.key, LeadingNumber(*text));
+        } else if (text) {
+            container.SetString(property.key, *text);
         }
     }
+}
+
+bool IsUnchanged(IAsfHeaderParser* header, const HeaderProperty& property, const CMetaDataSection& section) {
+    const auto text = ReadProperty(header, property);
+    if (!section.Has(property.key)) return !text;
+    if (!text) return false;
+    return property.IsNumber() ? section.GetLong(property.key) == LeadingNumber(*text)
+                               : section.GetString(property.key) == *text;
+}
+
+/// The keys that the section has, or lacks, just as the file reads. Writing those could only lose what reading does not
+/// show: the "/12" of the track "3/12", or an attribute that lies where the parser does not look.
+CMetaDataKeySet FindUnchangedKeys(const std::wstring& path, const CMetaDataSection& section) {
+    CMetaDataKeySet keys;
+    ComPtr<IStream> file;
+    ComPtr<IAsfHeaderParser> header;
+    if (FAILED(SHCreateStreamOnFileW(path.c_str(), STGM_READ | STGM_SHARE_DENY_NONE, &file))) return keys;
+    if (FAILED(ParseHeader(file.Get(), header))) return keys;
+    for (const HeaderProperty& property : HeaderProperties) {
+        if (IsUnchanged(header.Get(), property, section)) keys.Add(property.key);
+    }
+    return keys;
 }
 
 void DescribeVideo(IAsfStreamInfo* info, const CMetaDataSection& stream) {
@@ -104,8 +141,7 @@ bool CWindowsMediaReader::Accepts(const std::wstring& mimeType) const {
 
 HRESULT CWindowsMediaReader::Read(Extraction& extraction) {
     ComPtr<IAsfHeaderParser> header;
-    RETURN_IF_FAILED(CreateAsfHeaderParser(&header));
-    RETURN_IF_FAILED(header->Parse(extraction.stream.Get()));
+    RETURN_IF_FAILED(ParseHeader(extraction.stream.Get(), header));
 
     DescribeContainer(header.Get(), extraction.container);
     const bool isRecordedTv = EqualsIgnoreCase(extraction.mimeType, RecordedTvType);
@@ -120,7 +156,8 @@ HRESULT CWindowsMediaReader::WriteToUri(BSTR uri, CMediaMetaData& source) {
     CMetaDataSection section;
     RETURN_IF_FAILED(source.GetContainerSection(section));
     if (std::ranges::count(MimeTypes, section.GetString(Key::MimeType)) == 0) return E_FAIL;
-    return editor_.Write(location->GetLocalPath(), section);
+    const std::wstring& path = location->GetLocalPath();
+    return editor_.Write(path, section, FindUnchangedKeys(path, section));
 }
 
 }  // namespace kvds

@@ -34,6 +34,11 @@ constexpr bool IsAudio(int id) {
     return isMpegAudio || isAc3OrDts || isLinearPcm;
 }
 
+/// MPEG-4 video has the start code of a sequence header too, for a header whose bytes give two forbidden codes.
+bool IsSequenceHeader(const MpegVideoInfo& video) {
+    return video.aspectRatioCode != 0 || video.frameRateCode != 0;
+}
+
 void DescribeVideo(const MpegVideoInfo& video, const CMetaDataSection& stream) {
     stream.SetString(Key::StreamFormat, video.isMpeg2 ? L"MPEG2" : L"MPEG1");
     stream.SetBoolean(Key::Interlaced, !video.isProgressive);
@@ -123,7 +128,8 @@ private:
         RETURN_IF_FAILED(Rewind());
         CMpegPesReader head = BeginPass(id);
         CMpegPesBitSource bits(head);
-        if (const auto video = ParseVideoSequenceHeader(bits)) DescribeVideo(*video, stream);
+        const auto video = ParseVideoSequenceHeader(bits);
+        if (video && IsSequenceHeader(*video)) DescribeVideo(*video, stream);
         if (!IsAnyRequested(extraction_.requested, {Key::Duration})) return S_OK;
 
         head.ReadToEnd();

@@ -10,9 +10,14 @@ TITLE = "IFD0:Exif_0x0320"
 
 
 def tags_of(path):
-    """Every tag of the content, the unknown ones and the maker's included, and what is wrong with the file."""
-    return json.loads(harness.tool("exiftool", "-json", "-G1", "-a", "-u", "-b", "-n", "-charset", "exif=latin",
-                                   "-validate", "-warning", "-all", "--System:all", path))[0]
+    """Every tag of the content, the unknown ones and the maker's included, and all that is wrong with the file."""
+    output = harness.tool("exiftool", "-json", "-G1:4", "-a", "-u", "-b", "-n", "-charset", "exif=latin",
+                          "-api", "validate", "--System:all", path)
+    tags = json.loads(output)[0]
+    warnings = {tags.pop(name) for name in list(tags) if name.endswith(":Warning")}
+    # The title's tag is GDI+'s own.
+    return {name.replace("::", ":"): value for name, value in tags.items()} | {
+        "Warnings": {warning for warning in warnings if "Non-standard IFD0 tag 0x0320" not in warning}}
 
 
 def around_exif(path):

@@ -4,6 +4,8 @@
 import subprocess
 from pathlib import Path
 
+from mutagen.asf import ASF
+
 
 def encode(name, options, size="64x48", rate=25, seconds=3.5):
     subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"testsrc=size={size}:rate={rate}",
@@ -30,7 +32,12 @@ encode("long.ts", "-c:v mpeg2video -c:a mp2 -muxrate 1M -f mpegts", seconds=12.5
 encode("track.mpg", "-target pal-vcd", seconds=8.5)
 Path("avseq01.dat").write_bytes(as_sectors(Path("track.mpg").read_bytes()))
 
-encode("song.wma", "-vn -c:a wmav2 -ac 2 -b:a 32k -metadata title=Tide -metadata artist=Ada -metadata album=Shore "
-       "-metadata genre=Folk -metadata WM/Year=1998 -metadata track=7 -metadata composer=Bo -metadata comment=Live "
-       "-metadata WM/Director=Cy -metadata copyright=Nobody -metadata WM/Mood=Calm")
+encode("song.wma", "-vn -c:a wmav2 -ac 2 -b:a 32k")
+song = ASF("song.wma")
+song.update({"Title": "Tide", "Author": " Ada ", "Description": "Live", "Copyright": "Nobody", "WM/AlbumTitle": "Shore",
+             "WM/Genre": "Folk", "WM/Year": "1998-05-01", "WM/TrackNumber": "7/12", "WM/Composer": "Bo",
+             "WM/Director": "Cy", "WM/Mood": "Calm"})
+song.save()
+# ffmpeg puts the comment into the extended description, where our reader does not look for it.
+encode("remark.wma", "-vn -c:a wmav2 -b:a 32k -metadata comment=Live")
 encode("film.wmv", "-map 1 -map 0 -c:v wmv2 -c:a wmav2 -b:a 32k")

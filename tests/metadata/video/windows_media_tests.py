@@ -16,8 +16,11 @@ def packets_of(path):
 
 
 class WindowsMediaTests(harness.TestCase):
+    def copy(self, name):
+        return shutil.copy(harness.FIXTURES / "video" / name, self.folder / name)
+
     def test_writing_changes_only_the_attributes_given(self):
-        song = shutil.copy(harness.FIXTURES / "video/song.wma", self.folder / "song.wma")
+        song = self.copy("song.wma")
         attributes = attributes_of(song) | {"Title": ["満ち潮"], "WM/Genre": ["Shanty"]}
         del attributes["Author"], attributes["WM/Composer"]
         packets = packets_of(song)
@@ -25,6 +28,11 @@ class WindowsMediaTests(harness.TestCase):
         self.run_program("retag", song, "Title=満ち潮", "Genre=Shanty", "Creator=", "Composer=")
         self.assertEqual(attributes_of(song), attributes)
         self.assertEqual(packets_of(song), packets)
+
+    def test_an_attribute_that_was_never_read_is_not_deleted(self):
+        song = self.copy("remark.wma")
+        self.run_program("retag", song, "Title=Tide")
+        self.assertIn("Live", attributes_of(song)["Description"])
 
 
 unittest.main()
