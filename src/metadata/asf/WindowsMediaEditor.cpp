@@ -19,14 +19,10 @@ struct Attribute {
 };
 
 constexpr Attribute Attributes[] = {
-    {Key::Title, L"Title"},
-    {Key::ProductionYear, L"WM/Year", Source::Number},
-    {Key::Genre, L"WM/Genre"},
-    {Key::Comment, L"Description"},
-    {Key::Director, L"WM/Director"},
-    {Key::Creator, L"Author"},
-    {Key::Album, L"WM/AlbumTitle"},
-    {Key::TrackNumber, L"WM/TrackNumber", Source::Number},
+    {Key::Title, L"Title"},          {Key::ProductionYear, L"WM/Year", Source::Number},
+    {Key::Genre, L"WM/Genre"},       {Key::Comment, L"Description"},
+    {Key::Director, L"WM/Director"}, {Key::Creator, L"Author"},
+    {Key::Album, L"WM/AlbumTitle"},  {Key::TrackNumber, L"WM/TrackNumber", Source::Number},
     {Key::Composer, L"WM/Composer"},
 };
 
@@ -44,7 +40,8 @@ HRESULT FindAttribute(IWMHeaderInfo3* header, const wchar_t* name, std::optional
     return S_OK;
 }
 
-HRESULT WriteAttribute(IWMHeaderInfo3* header, const Attribute& attribute, const CMetaDataSection& section, const CMetaDataKeys& unchanged) {
+HRESULT WriteAttribute(IWMHeaderInfo3* header, const Attribute& attribute, const CMetaDataSection& section,
+                       const CMetaDataKeys& unchanged) {
     std::optional<WORD> index;
     RETURN_IF_FAILED(FindAttribute(header, attribute.name, index));
     if (index && unchanged.Contains(attribute.key)) return S_OK;
@@ -61,7 +58,8 @@ HRESULT WriteAttribute(IWMHeaderInfo3* header, const Attribute& attribute, const
 
 }  // namespace
 
-HRESULT WindowsMediaEditor::Write(const std::wstring& path, const CMetaDataSection& section, const CMetaDataKeys& unchanged) {
+HRESULT WindowsMediaEditor::Write(const std::wstring& path, const CMetaDataSection& section,
+                                  const CMetaDataKeys& unchanged) {
     if (!runtime_) runtime_.reset(LoadLibraryW(L"wmvcore.dll"));
     decltype(&WMCreateEditor) createEditor = nullptr;
     if (!runtime_ || !BindExport(runtime_.get(), "WMCreateEditor", createEditor)) return E_FAIL;
@@ -75,8 +73,8 @@ HRESULT WindowsMediaEditor::Write(const std::wstring& path, const CMetaDataSecti
     RETURN_IF_FAILED(editor.As(&header));
 
     for (const Attribute& attribute : Attributes) {
-RETURN_IF_FAILED(WriteAttribute(header.Get(), attribute, section, unchanged));
-}
+        RETURN_IF_FAILED(WriteAttribute(header.Get(), attribute, section, unchanged));
+    }
     return editor->Flush();
 }
 

@@ -4,7 +4,8 @@
 
 namespace kvds {
 
-/// Presents a stream as the byte array on which structured storage opens a compound file. Commits the stream at its end.
+/// Presents a stream as the byte array on which structured storage opens a compound file. Commits the stream at its
+/// end.
 class CLockBytesOnStream final : public ComObject<ILockBytes> {
 public:
     explicit CLockBytesOnStream(IStream* stream) : stream_(stream) {}

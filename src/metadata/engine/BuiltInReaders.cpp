@@ -32,8 +32,8 @@ std::shared_ptr<CMetaDataFactory> Create() {
 // Readers run by ascending priority, and those of equal priority in this order.
 // clang-format off
 constexpr BuiltInReader Readers[] = {
-    {Create<CBasicInfoReader>, 0.1}, {Create<CMpegAudioReader>, 0.4}, {Create<CMidiReader>, 0.5},
     {Create<CBasicInfoReader>, 0.1},
+    {Create<CBasicInfoReader>, 0.1}, {Create<CMpegAudioReader>, 0.4}, {Create<CMidiReader>, 0.5},
     {Create<CAviReader>, 0.5},
     {Create<CMp4Reader>, 0.6},
     {Create<CAacReader>, 0.5},

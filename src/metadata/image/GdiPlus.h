@@ -12,28 +12,28 @@
 
 namespace kvds {
 
-#define KVDS_GDIPLUS_FUNCTIONS(X)        \
-    X(GdipCreateBitmapFromFile)          \
-    X(GdipCreateBitmapFromStream)        \
-    X(GdipDisposeImage)                  \
-    X(GdipGetImageDecoders)              \
-    X(GdipGetImageDecodersSize)          \
-    X(GdipGetImageEncoders)              \
-    X(GdipGetImageEncodersSize)          \
-    X(GdipGetImageFlags)                 \
-    X(GdipGetImageHeight)                \
-    X(GdipGetImagePixelFormat)           \
-    X(GdipGetImageRawFormat)             \
-    X(GdipGetImageWidth)                 \
-    X(GdipGetPropertyItem)               \
-    X(GdipGetPropertyItemSize)           \
-    X(GdipImageGetFrameCount)            \
-    X(GdipImageGetFrameDimensionsCount)  \
-    X(GdipImageGetFrameDimensionsList)   \
-    X(GdipImageSelectActiveFrame)        \
-    X(GdipRemovePropertyItem)            \
-    X(GdipSaveAdd)                       \
-    X(GdipSaveImageToFile)               \
+#define KVDS_GDIPLUS_FUNCTIONS(X)       \
+    X(GdipCreateBitmapFromFile)         \
+    X(GdipCreateBitmapFromStream)       \
+    X(GdipDisposeImage)                 \
+    X(GdipGetImageDecoders)             \
+    X(GdipGetImageDecodersSize)         \
+    X(GdipGetImageEncoders)             \
+    X(GdipGetImageEncodersSize)         \
+    X(GdipGetImageFlags)                \
+    X(GdipGetImageHeight)               \
+    X(GdipGetImagePixelFormat)          \
+    X(GdipGetImageRawFormat)            \
+    X(GdipGetImageWidth)                \
+    X(GdipGetPropertyItem)              \
+    X(GdipGetPropertyItemSize)          \
+    X(GdipImageGetFrameCount)           \
+    X(GdipImageGetFrameDimensionsCount) \
+    X(GdipImageGetFrameDimensionsList)  \
+    X(GdipImageSelectActiveFrame)       \
+    X(GdipRemovePropertyItem)           \
+    X(GdipSaveAdd)                      \
+    X(GdipSaveImageToFile)              \
     X(GdipSetPropertyItem)
 
 /// The flat API of GDI+, which is loaded only when the first image comes and which a system may lack.

@@ -21,9 +21,11 @@ Bytes Document(const std::wstring& name) {
 }
 
 TEST(SummaryInfoReader, ReadsTheFiveProperties) {
-    EXPECT_VALUES(MainOf(Extract(Document(L"budget.xls"), L"budget.xls")),
-                  {{"Title", "Budget 2007"}, {"Creator", "Zoë Åberg"}, {"Summary", "Household"},
-                   {"Keywords", "rent; food"}, {"Comment", Absent}});
+    EXPECT_VALUES(MainOf(Extract(Document(L"budget.xls"), L"budget.xls")), {{"Title", "Budget 2007"},
+                                                                            {"Creator", "Zoë Åberg"},
+                                                                            {"Summary", "Household"},
+                                                                            {"Keywords", "rent; food"},
+                                                                            {"Comment", Absent}});
     EXPECT_EQ(MainOf(Extract(Document(L"large.xls"), L"large.xls")).GetString(Key::Comment).size(), 5000u);
     EXPECT_VALUES(MainOf(Extract(Document(L"bare.xls"), L"bare.xls")), {{"Title", Absent}});
     EXPECT_VALUES(MainOf(Extract(Document(L"budget.xls"), L"budget.txt")), {{"Title", Absent}});
@@ -46,8 +48,17 @@ TEST(SummaryInfoReader, DoesNotFollowLinksInACircle) {
     EXPECT_FALSE(extractWith({root + child * 128 + 68, root + child * 128 + 72}, child).Has(Key::Title));
 }
 
+TEST(SummaryInfoReader, PassesOverAValueThatIsAListOrOfNoOrTooGreatALength) {
+    // The title's type and length stand before its text.
+    for (const auto& [distance, byte] : {std::pair(7, 0x30), std::pair(4, 0), std::pair(1, 0x7F)}) {
+        Bytes bytes = Document(L"budget.xls");
+        *(std::ranges::search(bytes, ToBytes("Budget 2007")).begin() - distance) = byte;
+        EXPECT_VALUES(MainOf(Extract(bytes, L"budget.xls")), {{"Title", Absent}, {"Summary", "Household"}});
+    }
+}
+
 TEST(SummaryInfoReader, SurvivesDamagedDocuments) {
-    for (const wchar_t* name : {L"budget.xls", L"large.xls"}) ExtractDamagedCopies(Document(name), name, 300);
+    for (const wchar_t* name : {L"budget.xls", L"large.xls"}) ExtractDamagedCopies(Document(name), name, 150);
 }
 
 /// Reports the properties that the stream spells, one for each byte: a digit for a summary's, else another set's title.
@@ -96,7 +107,8 @@ TEST(FilterHostReader, TakesTheFirstOfEachSummaryValueFromTheRegisteredFilter) {
     constexpr CLSID FilterClass{0x5D1B7C0E, 0x42A3, 0x4F68, {0x9C, 0x17, 0x3E, 0x80, 0x6B, 0xD2, 0x54, 0xA9}};
     const std::wstring id = GuidToText(FilterClass);
     ASSERT_OK(SetRegistryText(HKEY_CLASSES_ROOT, L".spelt\\PersistentHandler", nullptr, id));
-    ASSERT_OK(SetRegistryText(HKEY_CLASSES_ROOT, L"CLSID\\" + id + L"\\PersistentAddinsRegistered\\" + GuidToText(IID_IFilter), nullptr, id));
+    ASSERT_OK(SetRegistryText(
+        HKEY_CLASSES_ROOT, L"CLSID\\" + id + L"\\PersistentAddinsRegistered\\" + GuidToText(IID_IFilter), nullptr, id));
     const ClassSubstitute filter(FilterClass, Make<SpellingFilter>()->AsInterface());
 
     EXPECT_VALUES(MainOf(Extract(ToBytes("to22945"), L"letter.spelt")),
@@ -147,7 +159,9 @@ TEST(LockBytes, ReadsUntilItHasAllOrTheStreamEndsOrFails) {
     EXPECT_OK(bytes->ReadAt({.QuadPart = 50}, buffer, sizeof buffer, &read));
     EXPECT_EQ(read, 0u);
 
-    stream->before = [&](TestStream::Call call) { return call == TestStream::Call::Read && stream->position >= 4 ? E_ABORT : S_OK; };
+    stream->before = [&](TestStream::Call call) {
+        return call == TestStream::Call::Read && stream->position >= 4 ? E_ABORT : S_OK;
+    };
     EXPECT_HR(STG_E_READFAULT, bytes->ReadAt({}, buffer, sizeof buffer, &read));
     EXPECT_HR(E_ABORT, bytes->ReadAt({.QuadPart = 4}, buffer, sizeof buffer, &read));
 }

@@ -1,4 +1,5 @@
 #include "Pictures.h"
+#include "foundation/streams/ByteReader.h"
 #include "foundation/text/Text.h"
 #include "support/Extraction.h"
 #include "support/Test.h"
@@ -12,10 +13,15 @@ using namespace std::string_view_literals;
 TEST(ImageReader, ReadsExifInBothByteOrders) {
     for (const wchar_t* name : {L"intel.jpg", L"motorola.jpg"}) {
         SCOPED_TRACE(ToUtf8(name));
-        EXPECT_VALUES(MainOf(Extract(Picture(name), name)),
-                      {{"Title", Absent}, {"Comment", "Harbour at dawn"}, {"Creator", "Ada Lindqvist"},
-                       {"CameraManufacturer", "Canon"}, {"CameraModel", "Field 7"}, {"ISO12232Speed", "200"},
-                       {"LightSource", "3"}, {"PictureOrientation", "90"}, {"CreationTime", "128081460300000000"}});
+        EXPECT_VALUES(MainOf(Extract(Picture(name), name)), {{"Title", Absent},
+                                                             {"Comment", "Harbour at dawn"},
+                                                             {"Creator", "Ada Lindqvist"},
+                                                             {"CameraManufacturer", "Canon"},
+                                                             {"CameraModel", "Field 7"},
+                                                             {"ISO12232Speed", "200"},
+                                                             {"LightSource", "3"},
+                                                             {"PictureOrientation", "90"},
+                                                             {"CreationTime", "128081460300000000"}});
         const auto photo = MainOf(Extract(Picture(name), name));
         EXPECT_TRUE(photo.GetBoolean(Key::FlashUsed));
         EXPECT_EQ(photo.GetDouble(Key::FocalLength), 35);
@@ -34,10 +40,8 @@ TEST(ImageReader, DescribesEachFrameByTheContentsOwnFormat) {
         const char *mimeType, *format, *depth;
         long frames;
     } cases[] = {
-        {L"plain.jpg", "image/jpeg", "JPEG", "24", 1},
-        {L"picture.png", "image/png", "PNG", "24", 1},
-        {L"picture.bmp", "image/bmp", "BITMAP_WIN", "24", 1},
-        {L"scan.tif", "image/tiff", "TIFF", "24", 1},
+        {L"plain.jpg", "image/jpeg", "JPEG", "24", 1},        {L"picture.png", "image/png", "PNG", "24", 1},
+        {L"picture.bmp", "image/bmp", "BITMAP_WIN", "24", 1}, {L"scan.tif", "image/tiff", "TIFF", "24", 1},
         {L"animation.gif", "image/gif", "GIF", "32", 10},
     };
     for (const auto& [file, mimeType, format, depth, frames] : cases) {
@@ -45,9 +49,11 @@ TEST(ImageReader, DescribesEachFrameByTheContentsOwnFormat) {
         const auto image = Extract(Picture(file), L"misnamed.jpg");
         EXPECT_VALUES(MainOf(image), {{"MimeType", mimeType}, {"ContainerFormat", format}});
         ASSERT_EQ(StreamCountOf(image), frames);
-        EXPECT_VALUES(StreamOf(image, frames - 1),
-                      {{"StreamType", "IMAGE"}, {"StreamFormat", format}, {"Resolution", "64x48"},
-                       {"ColorDepth", depth}, {"OriginalStreamNumber", std::to_string(frames - 1)}});
+        EXPECT_VALUES(StreamOf(image, frames - 1), {{"StreamType", "IMAGE"},
+                                                    {"StreamFormat", format},
+                                                    {"Resolution", "64x48"},
+                                                    {"ColorDepth", depth},
+                                                    {"OriginalStreamNumber", std::to_string(frames - 1)}});
     }
     EXPECT_VALUES(MainOf(Extract(Picture(L"scan.tif"), L"a.tif")), {{"Creator", "Ada"}, {"PictureOrientation", "270"}});
 }
@@ -81,9 +87,31 @@ TEST(ImageReader, SkipsFieldsOfAnotherTypeAndDividesNothingByZero) {
                   {{"Creator", Absent}, {"FocalLength", "0"}, {"PictureOrientation", "0"}});
 }
 
+TEST(ImageReader, KeepsFromTheDecodersWhatTheyWouldChokeOn) {
+    Bytes circle = Picture(L"scan.tif");
+    ByteReader tiff(circle);
+    tiff.SeekTo(ByteReader(ByteSpan(circle).subspan(4)).U32LE());
+    tiff.Skip(tiff.U16LE() * 12);
+    std::copy_n(circle.begin() + 4, 4, circle.begin() + tiff.Position());
+
+    const Bytes cases[] = {
+        circle,
+        // 38000 by 38000 pixels, whose bytes wrap in 32 bits, and 20000 by 20000.
+        Overwritten(Picture(L"plain.jpg"), "\x08\0\x30\0\x40"sv, "\x08\x94\x70\x94\x70"),
+        Overwritten(Picture(L"picture.bmp"), "\x40\0\0\0\x30\0"sv, "\x20\x4E\0\0\x20\x4E"sv),
+        Overwritten(Picture(L"animation.gif"), "GIF89a", "GIF89a\x20\x4E\x20\x4E"),
+    };
+    for (const Bytes& content : cases) {
+        EXPECT_VALUES(StreamOf(Extract(content, L"a.jpg"), 0), {{"StreamType", "IMAGE"}, {"Resolution", Absent}});
+    }
+    EXPECT_VALUES(StreamOf(Extract(Picture(L"blank.png"), L"a.png"), 0), {{"Resolution", "5000x4000"}});
+    EXPECT_VALUES(StreamOf(Extract(Picture(L"icon.ico"), L"a.ico"), 0), {{"Resolution", "64x48"}});
+}
+
 TEST(ImageReader, SurvivesDamagedPictures) {
-    for (const wchar_t* name : {L"intel.jpg", L"plain.jpg", L"picture.png", L"picture.bmp", L"scan.tif", L"animation.gif"}) {
-        ExtractDamagedCopies(Picture(name), name);
+    for (const wchar_t* name :
+         {L"intel.jpg", L"plain.jpg", L"picture.png", L"picture.bmp", L"scan.tif", L"animation.gif"}) {
+        ExtractDamagedCopies(Picture(name), name, 50);
     }
 }
 

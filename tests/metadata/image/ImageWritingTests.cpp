@@ -44,8 +44,9 @@ TEST_F(ImageWriter, WritesAllFourValuesAndRemovesThemAgain) {
     values.SetString(Key::Creator, L"Zoë Åberg");
     values.SetDateTime(Key::CreationTime, FromTicks(128081460309999999));
     ASSERT_OK(WriteToUri(path, metaData));
-    EXPECT_VALUES(MainOf(ExtractFile(path)),
-                  {{"Title", "Fog"}, {"Comment", ""}, {"Creator", "Zoë Åberg"}, {"CreationTime", "128081460300000000"}});
+    EXPECT_VALUES(
+        MainOf(ExtractFile(path)),
+        {{"Title", "Fog"}, {"Comment", ""}, {"Creator", "Zoë Åberg"}, {"CreationTime", "128081460300000000"}});
 
     for (const wchar_t* key : {+Key::Title, +Key::Comment, +Key::Creator, +Key::CreationTime}) values.Remove(key);
     ASSERT_OK(WriteToUri(path, metaData));
@@ -58,7 +59,8 @@ TEST_F(ImageWriter, DoesNotGrowTheFileWithEveryEdit) {
     Open(Picture(L"intel.jpg"));
     ASSERT_OK(Write(Key::Title, L"The first title"));
     const Bytes once = ReadBytes(path);
-    for (const wchar_t* title : {L"A second, longer title", L"3rd", L"The first title"}) ASSERT_OK(Write(Key::Title, title));
+    for (const wchar_t* title : {L"A second, longer title", L"3rd", L"The first title"})
+        ASSERT_OK(Write(Key::Title, title));
     EXPECT_EQ(ReadBytes(path), once);
 }
 
@@ -95,10 +97,14 @@ TEST_F(ImageWriter, RefusesWhatWouldNotReadBack) {
 TEST_F(ImageWriter, RefusesAFileWhoseStructureIsInDoubt) {
     const Bytes photo = Picture(L"motorola.jpg");
     Bytes twoSegments = photo;
-    const Bytes continuation = ToBytes("\xFF\xE1\0\x0A" "Exif\0\0ab"sv);
-    twoSegments.insert(twoSegments.begin() + OffsetOf(photo, "Photoshop 3.0") - 4, continuation.begin(), continuation.end());
+    const Bytes continuation = ToBytes(
+        "\xFF\xE1\0\x0A"
+        "Exif\0\0ab"sv);
+    twoSegments.insert(twoSegments.begin() + OffsetOf(photo, "Photoshop 3.0") - 4, continuation.begin(),
+                       continuation.end());
     const Bytes cases[] = {twoSegments, Overwritten(photo, "MM\0*"sv, "MM\0*\0\0\xFF\0"sv),
-                           Bytes(photo.begin(), photo.begin() + OffsetOf(photo, "Photoshop 3.0")), Picture(L"picture.png")};
+                           Bytes(photo.begin(), photo.begin() + OffsetOf(photo, "Photoshop 3.0")),
+                           Picture(L"picture.png")};
     for (const Bytes& content : cases) {
         Open(content);
         MainOf(metaData).SetString(Key::MimeType, L"image/jpeg");
@@ -121,16 +127,19 @@ TEST_F(ImageWriter, LeavesAProtectedOrBusyFile) {
 }
 
 TEST_F(ImageWriter, EitherRetitlesADamagedJpegOrLeavesIt) {
-    ForEachDamagedCopy(Picture(L"intel.jpg"), [&](const Bytes& damaged) {
-        Open(damaged);
-        Values expected = ValuesOf(MainOf(metaData));
-        expected["Title"] = "Fog";
-        if (SUCCEEDED(Write(Key::Title, L"Fog"))) {
-            EXPECT_EQ(ValuesOf(MainOf(ExtractFile(path))), expected);
-        } else {
-            EXPECT_TRUE(IsUntouched());
-        }
-    });
+    ForEachDamagedCopy(
+        Picture(L"intel.jpg"),
+        [&](const Bytes& damaged) {
+            Open(damaged);
+            Values expected = ValuesOf(MainOf(metaData));
+            expected["Title"] = "Fog";
+            if (SUCCEEDED(Write(Key::Title, L"Fog"))) {
+                EXPECT_EQ(ValuesOf(MainOf(ExtractFile(path))), expected);
+            } else {
+                EXPECT_TRUE(IsUntouched());
+            }
+        },
+        50);
 }
 
 /// A GDI+ that takes any property, and whose saving yields the picture and the status.

@@ -10,14 +10,15 @@ TITLE = "IFD0:Exif_0x0320"
 
 
 def tags_of(path):
-    """Every tag of the content, the unknown ones and the maker's included, and all that is wrong with the file."""
-    output = harness.tool("exiftool", "-json", "-G1:4", "-a", "-u", "-b", "-n", "-charset", "exif=latin",
-                          "-api", "validate", "--System:all", path)
-    tags = json.loads(output)[0]
-    warnings = {tags.pop(name) for name in list(tags) if name.endswith(":Warning")}
-    # The title's tag is GDI+'s own.
-    return {name.replace("::", ":"): value for name, value in tags.items()} | {
-        "Warnings": {warning for warning in warnings if "Non-standard IFD0 tag 0x0320" not in warning}}
+    """Every tag of the content, the unknown ones and the maker's included."""
+    return json.loads(harness.tool("exiftool", "-json", "-G1", "-a", "-u", "-b", "-n", "-charset", "exif=latin",
+                                   "--System:all", path))[0]
+
+
+def faults_of(path):
+    """All that exiftool objects to, but for the title's tag, which is GDI+'s own."""
+    warnings = harness.tool("exiftool", "-api", "validate", "-a", "-s3", "-warning", "-error", path).splitlines()
+    return {warning for warning in warnings if "IFD0 tag 0x0320" not in warning}
 
 
 def around_exif(path):
@@ -36,7 +37,7 @@ class ExifTests(harness.TestCase):
         for name in "intel.jpg", "motorola.jpg":
             with self.subTest(name):
                 photo = self.copy(name)
-                tags = tags_of(photo)
+                tags, faults = tags_of(photo), faults_of(photo)
                 before, block, after = around_exif(photo)
                 self.assertEqual(tags["Canon:OwnerName"], "Ada Lindqvist")
 
@@ -45,6 +46,7 @@ class ExifTests(harness.TestCase):
                     self.assertEqual(tags_of(photo), tags | {TITLE: title})
                     new_before, new_block, new_after = around_exif(photo)
                     self.assertEqual((new_before, new_block[8:len(block)], new_after), (before, block[8:], after))
+                self.assertEqual(faults_of(photo), faults)
 
     def test_values_are_changed_and_removed(self):
         photo = self.copy("intel.jpg")

@@ -45,6 +45,8 @@ for name, order in ("intel.jpg", "<"), ("motorola.jpg", ">"):
 
 draw("picture.png")
 draw("picture.bmp")
+draw("icon.ico", "-pix_fmt", "bgra")
+draw("blank.png", "-vf", "drawbox=t=fill,scale=5000:4000:flags=neighbor,format=gray,lut=0,format=monob")
 draw("animation.gif", frames=10)
 draw("scan.tif", "-pix_fmt", "rgb24")
 tag("scan.tif", "-Artist=Ada", "-Orientation=8")

@@ -32,14 +32,17 @@ TEST(MpegSystemReader, DescribesEachKindOfStream) {
         ASSERT_EQ(StreamCountOf(film), 1 + std::ssize(expected.audioIds));
 
         const auto video = StreamOf(film, 0);
-        EXPECT_VALUES(video, {{"StreamType", "VIDEO"}, {"OriginalStreamNumber", "224"},
-                              {"StreamFormat", expected.format}, {"Resolution", expected.resolution}});
+        EXPECT_VALUES(video, {{"StreamType", "VIDEO"},
+                              {"OriginalStreamNumber", "224"},
+                              {"StreamFormat", expected.format},
+                              {"Resolution", expected.resolution}});
         EXPECT_DOUBLE_EQ(video.GetDouble(Key::FrameRate), expected.frameRate);
         EXPECT_DOUBLE_EQ(video.GetDouble(Key::AspectRatio), expected.aspectRatio);
         EXPECT_EQ(video.GetBoolean(Key::Interlaced), expected.isInterlaced);
         for (long index = 1; const long id : expected.audioIds) {
-            EXPECT_VALUES(StreamOf(film, index), {{"StreamType", "AUDIO"}, {"StreamFormat", "UNKNOWN"},
-                                                  {"OriginalStreamNumber", std::to_string(id)}});
+            EXPECT_VALUES(
+                StreamOf(film, index),
+                {{"StreamType", "AUDIO"}, {"StreamFormat", "UNKNOWN"}, {"OriginalStreamNumber", std::to_string(id)}});
             ++index;
         }
     }
@@ -47,15 +50,19 @@ TEST(MpegSystemReader, DescribesEachKindOfStream) {
 
 TEST(MpegSystemReader, CallsALoneAudioStreamMusic) {
     EXPECT_VALUES(MainOf(Extract(Video(L"sound.mpg"), L"sound.mpg")),
-                  {{"MimeType", "audio/mpeg"}, {"UPnPMediaClass", "object.item.audioItem.musicTrack"},
+                  {{"MimeType", "audio/mpeg"},
+                   {"UPnPMediaClass", "object.item.audioItem.musicTrack"},
                    {"NumberOfAudioStreams", "1"}});
 }
 
 TEST(MpegSystemReader, InventsNothingWithoutASequenceHeaderOrAHeight) {
     const auto otherCodec = Extract(Video(L"other-codec.ts"), L"other-codec.ts");
     EXPECT_VALUES(MainOf(otherCodec), {{"Duration", "3"}, {"NumberOfVideoStreams", "1"}});
-    EXPECT_VALUES(StreamOf(otherCodec, 0), {{"StreamFormat", Absent}, {"Resolution", Absent}, {"FrameRate", Absent},
-                                            {"AspectRatio", Absent}, {"Interlaced", Absent}});
+    EXPECT_VALUES(StreamOf(otherCodec, 0), {{"StreamFormat", Absent},
+                                            {"Resolution", Absent},
+                                            {"FrameRate", Absent},
+                                            {"AspectRatio", Absent},
+                                            {"Interlaced", Absent}});
 
     Bytes flat = Video(L"system.mpg");
     std::ranges::search(flat, Bytes{0, 0, 1, 0xB3}).end()[2] = 0;
@@ -65,7 +72,8 @@ TEST(MpegSystemReader, InventsNothingWithoutASequenceHeaderOrAHeight) {
 
 TEST(MpegSystemReader, GivesNoDurationUnlessAskedAndAbleToReachTheEnd) {
     const auto stream = Make<TestStream>(Video(L"long.ts"), L"C:\\long.ts");
-    EXPECT_VALUES(MainOf(ExtractKeys(stream.Get(), {Key::Resolution})), {{"ContainerFormat", "MPEG2_TS"}, {"Duration", Absent}});
+    EXPECT_VALUES(MainOf(ExtractKeys(stream.Get(), {Key::Resolution})),
+                  {{"ContainerFormat", "MPEG2_TS"}, {"Duration", Absent}});
     stream->knowsSize = false;
     EXPECT_VALUES(MainOf(Extract(stream.Get())), {{"ContainerFormat", "MPEG2_TS"}, {"Duration", Absent}});
 }
@@ -109,7 +117,7 @@ TEST(MpegSystemReader, SurvivesDamagedFiles) {
     for (const wchar_t* name : {L"system.mpg", L"dvd.vob", L"broadcast.ts", L"avseq01.dat"}) {
         Bytes start = Video(name);
         start.resize(12'000);
-        ExtractDamagedCopies(start, name);
+        ExtractDamagedCopies(start, name, 50);
     }
 }
 

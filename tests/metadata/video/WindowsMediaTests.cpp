@@ -10,12 +10,24 @@ const std::wstring Film = FixturePath(L"video\\film.wmv");
 
 TEST(WindowsMediaReader, ReadsTheAttributesAndTheAudioStream) {
     const auto song = ExtractFile(Song);
-    EXPECT_VALUES(MainOf(song), {{"ContainerFormat", "ASF"}, {"Duration", "3"}, {"NumberOfTracks", "1"}, {"Title", "Tide"},
-                                 {"Creator", "Ada"}, {"Album", "Shore"}, {"Genre", "Folk"}, {"ProductionYear", "1998"},
-                                 {"TrackNumber", "7"}, {"Composer", "Bo"}, {"Director", "Cy"}, {"Comment", "Live"}});
+    EXPECT_VALUES(MainOf(song), {{"ContainerFormat", "ASF"},
+                                 {"Duration", "3"},
+                                 {"NumberOfTracks", "1"},
+                                 {"Title", "Tide"},
+                                 {"Creator", "Ada"},
+                                 {"Album", "Shore"},
+                                 {"Genre", "Folk"},
+                                 {"ProductionYear", "1998"},
+                                 {"TrackNumber", "7"},
+                                 {"Composer", "Bo"},
+                                 {"Director", "Cy"},
+                                 {"Comment", "Live"}});
     ASSERT_EQ(StreamCountOf(song), 1);
-    EXPECT_VALUES(StreamOf(song, 0), {{"StreamType", "AUDIO"}, {"StreamFormat", "WMA"}, {"SamplingRate", "48000"},
-                                      {"NumberOfChannels", "2"}, {"SampleSize", "16"}});
+    EXPECT_VALUES(StreamOf(song, 0), {{"StreamType", "AUDIO"},
+                                      {"StreamFormat", "WMA"},
+                                      {"SamplingRate", "48000"},
+                                      {"NumberOfChannels", "2"},
+                                      {"SampleSize", "16"}});
 }
 
 TEST(WindowsMediaReader, ListsVideoBeforeAudio) {
@@ -33,8 +45,8 @@ TEST(WindowsMediaReader, ReadsNoMoreThanTheHeader) {
 }
 
 TEST(WindowsMediaReader, SurvivesDamagedFiles) {
-    ExtractDamagedCopies(ReadBytes(Song), L"song.wma", 200);
-    ExtractDamagedCopies(ReadBytes(Film), L"film.wmv", 200);
+    ExtractDamagedCopies(ReadBytes(Song), L"song.wma");
+    ExtractDamagedCopies(ReadBytes(Film), L"film.wmv");
 }
 
 class WindowsMediaWriter : public testing::Test {
@@ -51,8 +63,8 @@ TEST_F(WindowsMediaWriter, AddsAttributes) {
     values.SetLong(Key::TrackNumber, 7);
     values.SetLong(Key::ProductionYear, 2006);
     ASSERT_OK(WriteToUri(path, metaData));
-    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Title", "Bars"}, {"TrackNumber", "7"}, {"ProductionYear", "2006"},
-                                              {"NumberOfVideoStreams", "1"}});
+    EXPECT_VALUES(MainOf(ExtractFile(path)),
+                  {{"Title", "Bars"}, {"TrackNumber", "7"}, {"ProductionYear", "2006"}, {"NumberOfVideoStreams", "1"}});
 }
 
 TEST_F(WindowsMediaWriter, FlushesNothingOnceAnAttributeIsRefused) {
