@@ -190,9 +190,22 @@ TEST_F(ImageWriter, ReplacesAnotherFormatOnlyWithACopyThatReadsBack) {
     EXPECT_TRUE(IsUntouched());
 }
 
-TEST_F(ImageWriter, NeverTradesAnAnimationForATitle) {
+TEST_F(ImageWriter, SavesEveryFrameAndNeverTradesAnAnimationForAName) {
     Open(Picture(L"animation.gif"), L"animation.gif");
-    EXPECT_HR(E_FAIL, Write(Key::Title, L"Bars"));
+    EXPECT_HR(E_FAIL, Write(Key::Creator, L"Bo"));
+
+    static std::vector<ULONG> flags;
+    struct Fake {
+        static Gdiplus::Status WINAPI Add(Gdiplus::GpImage*, const Gdiplus::EncoderParameters* parameters) {
+            flags.push_back(*static_cast<ULONG*>(parameters->Parameter[0].Value));
+            return Gdiplus::Ok;
+        }
+    };
+    GdiPlusApi gdiPlus = SavingAs(L"scan-by-bo.tif", Gdiplus::Ok);
+    gdiPlus.GdipSaveAdd = Fake::Add;
+    EXPECT_HR(E_FAIL, Write(Key::Creator, L"Bo", std::move(gdiPlus)));
+    // Nine more frames in time, then the flush.
+    EXPECT_THAT(flags, testing::ElementsAre(21, 21, 21, 21, 21, 21, 21, 21, 21, 20));
     EXPECT_TRUE(IsUntouched());
 }
 
