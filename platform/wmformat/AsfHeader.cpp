@@ -16,7 +16,6 @@ constexpr GUID ExtendedDescriptionId{0xD2D0A440, 0xE307, 0x11D2, {0x97, 0xF0, 0x
 constexpr std::size_t ObjectHeaderSize = 24;
 constexpr std::size_t FileSizeOffset = 40;
 constexpr std::string_view HeaderReserved = "\x01\x02";
-constexpr WORD StringType = 0;
 
 /// The fields of the content description, in their order.
 constexpr std::array<std::wstring_view, 5> DescriptionNames{L"Title", L"Author", L"Copyright", L"Description",
@@ -92,7 +91,7 @@ void AsfHeader::ReadDescription(std::string_view content) {
     std::string_view lengths = TakeBytes(content, DescriptionNames.size() * sizeof(WORD));
     for (const std::wstring_view name : DescriptionNames) {
         const std::string_view value = TakeBytes(content, Take<WORD>(lengths));
-        if (!value.empty()) attributes.push_back({std::wstring(name), StringType, std::string(value)});
+        if (!value.empty()) attributes.push_back({std::wstring(name), Attribute::StringType, std::string(value)});
     }
 }
 
@@ -102,6 +101,7 @@ void AsfHeader::ReadExtendedDescription(std::string_view content) {
         for (std::string_view name = TakeBytes(content, Take<WORD>(content)); !name.empty();) {
             if (const auto unit = Take<wchar_t>(name)) attribute.name += unit;
         }
+        attribute.isExtended = true;
         attribute.type = Take<WORD>(content);
         attribute.value = TakeBytes(content, Take<WORD>(content));
     }
@@ -111,7 +111,8 @@ std::string AsfHeader::ComposeDescription() const {
     std::string lengths;
     std::string texts;
     for (const std::wstring_view name : DescriptionNames) {
-        const auto attribute = std::ranges::find(attributes, name, &Attribute::name);
+        const auto attribute =
+            std::ranges::find_if(attributes, [&](const Attribute& a) { return a.name == name && !a.isExtended; });
         const std::string value = attribute != attributes.end() ? attribute->value : "";
         lengths += LengthOf(value);
         texts += value;
@@ -119,13 +120,13 @@ std::string AsfHeader::ComposeDescription() const {
     return lengths + texts;
 }
 
-/// Holds all attributes but the first of each name that the content description has a field for.
+/// Holds every attribute that the content description does not.
 std::string AsfHeader::ComposeExtendedDescription() const {
     std::vector<std::wstring_view> freeFields(DescriptionNames.begin(), DescriptionNames.end());
     WORD count = 0;
     std::string descriptors;
-    for (const auto& [name, type, value] : attributes) {
-        if (std::erase(freeFields, name) > 0) continue;
+    for (const auto& [name, type, value, isExtended] : attributes) {
+        if (!isExtended && std::erase(freeFields, name) > 0) continue;
         const std::string nameBytes(reinterpret_cast<const char*>(name.c_str()), (name.size() + 1) * sizeof(wchar_t));
         descriptors += LengthOf(nameBytes) + nameBytes + BytesOf(type) + LengthOf(value) + value;
         ++count;

@@ -10,9 +10,14 @@
 namespace kvds::wmformat {
 
 struct Attribute {
+    /// As a descriptor numbers its types, which is not how WMT_ATTR_DATATYPE does.
+    static constexpr WORD StringType = 0;
+
     std::wstring name;
-    WORD type;
+    WORD type = StringType;
     std::string value;
+    /// Whether it stays in the extended description even when the content description has a field of its name.
+    bool isExtended = false;
 };
 
 /// The header object of an ASF file, with its two content descriptions as one list of attributes. Every other object

@@ -1,5 +1,5 @@
-// wmvcore.dll, which stands in for the metadata editor of the Windows Media Format runtime. It edits the attributes of
-// the file as a whole, and holds the file in memory.
+// wmvcore.dll, which stands in for the metadata editor of the Windows Media Format runtime. It edits the text
+// attributes of the file as a whole, and holds the file in memory.
 
 #include <WMMetadataEditor2.h>
 
@@ -12,6 +12,10 @@ namespace kvds::wmformat {
 namespace {
 
 constexpr WORD WholeFile = 0;
+
+constexpr bool CanHold(WMT_ATTR_DATATYPE type, DWORD length) {
+    return type == WMT_TYPE_STRING && length <= MAXWORD;
+}
 
 class CMetadataEditor final
     : public ComObject<IWMMetadataEditor2, IWMMetadataEditor, IWMHeaderInfo3, IWMHeaderInfo2, IWMHeaderInfo> {
@@ -72,9 +76,9 @@ public:
     STDMETHODIMP AddAttribute(WORD stream, LPCWSTR name, WORD* index, WMT_ATTR_DATATYPE type, WORD, const BYTE* value,
                               DWORD length) override try {
         if (!name || !value) return E_POINTER;
-        if (stream != WholeFile || length > MAXWORD) return E_INVALIDARG;
+        if (stream != WholeFile || !CanHold(type, length)) return E_INVALIDARG;
         if (index) *index = static_cast<WORD>(header_.attributes.size());
-        header_.attributes.push_back({name, static_cast<WORD>(type), {value, value + length}});
+        header_.attributes.push_back({name, Attribute::StringType, {value, value + length}});
         return S_OK;
     }
     CATCH_RETURN()
@@ -82,8 +86,8 @@ public:
     STDMETHODIMP ModifyAttribute(WORD stream, WORD index, WMT_ATTR_DATATYPE type, WORD, const BYTE* value,
                                  DWORD length) override try {
         if (!value) return E_POINTER;
-        if (!Exists(stream, index) || length > MAXWORD) return E_INVALIDARG;
-        header_.attributes[index].type = static_cast<WORD>(type);
+        if (!Exists(stream, index) || !CanHold(type, length)) return E_INVALIDARG;
+        header_.attributes[index].type = Attribute::StringType;
         header_.attributes[index].value.assign(value, value + length);
         return S_OK;
     }

@@ -40,9 +40,11 @@ HRESULT FindAttribute(IWMHeaderInfo3* header, const wchar_t* name, std::optional
     return S_OK;
 }
 
-HRESULT WriteAttribute(IWMHeaderInfo3* header, const Attribute& attribute, const CMetaDataSection& section) {
+HRESULT WriteAttribute(IWMHeaderInfo3* header, const Attribute& attribute, const CMetaDataSection& section,
+                       const CMetaDataKeys& unchanged) {
     std::optional<WORD> index;
     RETURN_IF_FAILED(FindAttribute(header, attribute.name, index));
+    if (index && unchanged.Contains(attribute.key)) return S_OK;
     if (!section.Has(attribute.key)) return index ? header->DeleteAttribute(WholeFile, *index) : S_OK;
 
     const std::wstring text =
@@ -56,7 +58,8 @@ HRESULT WriteAttribute(IWMHeaderInfo3* header, const Attribute& attribute, const
 
 }  // namespace
 
-HRESULT WindowsMediaEditor::Write(const std::wstring& path, const CMetaDataSection& section) {
+HRESULT WindowsMediaEditor::Write(const std::wstring& path, const CMetaDataSection& section,
+                                  const CMetaDataKeys& unchanged) {
     if (!runtime_) runtime_.reset(LoadLibraryW(L"wmvcore.dll"));
     decltype(&WMCreateEditor) createEditor = nullptr;
     if (!runtime_ || !BindExport(runtime_.get(), "WMCreateEditor", createEditor)) return E_FAIL;
@@ -69,7 +72,9 @@ HRESULT WindowsMediaEditor::Write(const std::wstring& path, const CMetaDataSecti
     ComPtr<IWMHeaderInfo3> header;
     RETURN_IF_FAILED(editor.As(&header));
 
-    for (const Attribute& attribute : Attributes) RETURN_IF_FAILED(WriteAttribute(header.Get(), attribute, section));
+    for (const Attribute& attribute : Attributes) {
+        RETURN_IF_FAILED(WriteAttribute(header.Get(), attribute, section, unchanged));
+    }
     return editor->Flush();
 }
 

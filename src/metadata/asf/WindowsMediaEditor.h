@@ -4,6 +4,7 @@
 
 #include "foundation/com/Handles.h"
 #include "metadata/engine/MediaMetaData.h"
+#include "metadata/engine/MetaDataKeys.h"
 
 namespace kvds {
 
@@ -11,9 +12,10 @@ namespace kvds {
 /// first write and keeps.
 class WindowsMediaEditor {
 public:
-    /// Gives the file nine of the section's values, and deletes the attribute of each that the section lacks. The
-    /// editor changes the file only when flushed, which it is not after any failure.
-    HRESULT Write(const std::wstring& path, const CMetaDataSection& section);
+    /// Gives the file nine of the section's values, and deletes the attribute of each that the section lacks. An
+    /// attribute whose key is `unchanged` stays as it is. The editor changes the file only when flushed, which it is
+    /// not after any failure.
+    HRESULT Write(const std::wstring& path, const CMetaDataSection& section, const CMetaDataKeys& unchanged);
 
 private:
     UniqueModule runtime_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/streams/ByteReader.h"
+#include "foundation/streams/ReadBytesAt.h"
 #include "foundation/text/Text.h"
 
 namespace kvds {
@@ -38,7 +39,7 @@ public:
     explicit CompoundFile(CStreamWrapper stream) : stream_(stream) {}
 
     bool Open() {
-        const Bytes header = ReadAt(0, HeaderSize);
+        const Bytes header = ReadBytesAt(stream_, 0, HeaderSize);
         ByteReader in(header);
         in.SeekTo(SectorShiftOffset);
         const unsigned shift = in.U16LE();
@@ -87,18 +88,11 @@ public:
     }
 
 private:
-    /// Empty unless all are there.
-    Bytes ReadAt(std::uint64_t position, std::size_t count) {
-        Bytes bytes(count);
-        if (!stream_.SeekTo(position) || stream_.Read(bytes.data(), count) != std::ssize(bytes)) bytes.clear();
-        return bytes;
-    }
-
     /// A record of a table that is spread over the sectors.
     Bytes ReadRecord(const Sectors& sectors, std::uint32_t index, std::size_t size) {
         const std::size_t perSector = sectorSize_ / size;
         if (index / perSector >= sectors.size()) return {};
-        return ReadAt(PositionOf(sectors[index / perSector]) + index % perSector * size, size);
+        return ReadBytesAt(stream_, PositionOf(sectors[index / perSector]) + index % perSector * size, size);
     }
 
     std::uint64_t PositionOf(std::uint32_t sector) const { return (std::uint64_t{sector} + 1) * sectorSize_; }
@@ -106,7 +100,7 @@ private:
     /// Each sector of the index lists sectors of the allocation table, and last the next sector of the index.
     bool ReadTableIndex(std::uint32_t sector, std::uint32_t count) {
         for (std::set<std::uint32_t> seen; seen.size() < count;) {
-            const Bytes index = ReadAt(PositionOf(sector), sectorSize_);
+            const Bytes index = ReadBytesAt(stream_, PositionOf(sector), sectorSize_);
             if (index.empty() || !seen.insert(sector).second) return false;
             for (ByteReader in(index); !in.AtEnd();) tables_.push_back(in.U32LE());
             sector = tables_.back();
@@ -150,7 +144,7 @@ private:
 
 }  // namespace
 
-bool IsSafeToOpen(CStreamWrapper file, std::wstring_view streamName) {
+bool IsSoundCompoundFile(CStreamWrapper file, std::wstring_view streamName) {
     CompoundFile compoundFile(file);
     return compoundFile.Open() && compoundFile.CheckRoot(streamName);
 }

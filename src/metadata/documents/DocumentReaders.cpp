@@ -8,6 +8,7 @@
 #include "metadata/documents/CompoundFileCheck.h"
 #include "metadata/documents/LockBytesOnStream.h"
 #include "metadata/documents/PropVariantText.h"
+#include "metadata/documents/PropertySetCopy.h"
 
 namespace kvds {
 namespace {
@@ -57,8 +58,10 @@ HRESULT ReadSummary(IStream* document, SummaryValues& values) {
     RETURN_IF_FAILED(StgOpenStorageOnILockBytes(bytes.Get(), nullptr, Mode, nullptr, 0, &storage));
     ComPtr<IStream> stream;
     RETURN_IF_FAILED(storage->OpenStream(SummaryStreamName, nullptr, Mode, 0, &stream));
+    ComPtr<IStream> soundCopy;
+    RETURN_IF_FAILED(CopySoundProperties(stream.Get(), &soundCopy));
     ComPtr<IPropertyStorage> summary;
-    RETURN_IF_FAILED(StgOpenPropStg(stream.Get(), FMTID_SummaryInformation, PROPSETFLAG_DEFAULT, 0, &summary));
+    RETURN_IF_FAILED(StgOpenPropStg(soundCopy.Get(), FMTID_SummaryInformation, PROPSETFLAG_DEFAULT, 0, &summary));
 
     PROPSPEC wanted[PropertyCount];
     for (ULONG i = 0; i < PropertyCount; ++i) wanted[i] = {PRSPEC_PROPID, {Properties[i].id}};
@@ -82,7 +85,7 @@ bool CDocumentReader::IsWanted(const CMetaDataKeys* requested) const {
 
 HRESULT CSummaryInfoMetaDataFactory::Read(Extraction& extraction) {
     if (!IsCompoundFile(extraction.stream)) return S_FALSE;
-    if (!IsSafeToOpen(extraction.stream, SummaryStreamName)) return STG_E_DOCFILECORRUPT;
+    if (!IsSoundCompoundFile(extraction.stream, SummaryStreamName)) return STG_E_DOCFILECORRUPT;
     extraction.stream.SeekTo(0);
 
     SummaryValues values{};

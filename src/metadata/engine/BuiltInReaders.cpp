@@ -1,10 +1,12 @@
 #include "metadata/engine/BuiltInReaders.h"
 
+#include "metadata/asf/WindowsMediaReader.h"
 #include "metadata/documents/DocumentReaders.h"
 #include "metadata/id3/Id3v1Factory.h"
 #include "metadata/id3/Id3v2Factory.h"
 #include "metadata/image/ImageMetaDataFactory.h"
 #include "metadata/mpeg/MpegAudioReader.h"
+#include "metadata/mpeg/MpegSystemReader.h"
 #include "metadata/readers/AacReader.h"
 #include "metadata/readers/Ac3Reader.h"
 #include "metadata/readers/AiffReader.h"
@@ -31,9 +33,11 @@ std::shared_ptr<CMetaDataFactory> Create() {
 // clang-format off
 constexpr BuiltInReader Readers[] = {
     {Create<CBasicInfoReader>, 0.1},
+    {Create<CBasicInfoReader>, 0.1}, {Create<CMpegAudioReader>, 0.4}, {Create<CMidiReader>, 0.5},
     {Create<CAviReader>, 0.5},
     {Create<CMp4Reader>, 0.6},
     {Create<CAacReader>, 0.5},
+    {Create<CWindowsMediaReader>, 0.5},
     {Create<CMpegAudioReader>, 0.4},
     {Create<CId3v1Factory>, 0.5},
     {Create<CId3v2Factory>, 0.6},
@@ -41,6 +45,7 @@ constexpr BuiltInReader Readers[] = {
     {Create<CImageMetaDataFactory>, 0.5},
     {Create<CWavReader>, 0.5},
     {Create<CAiffReader>, 0.5},
+    {Create<CMpegSystemReader>, 0.5},
     {Create<CAc3Reader>, 0.5},
     {Create<CCddaReader>, 0.5},
     {Create<CMidiReader>, 0.5},

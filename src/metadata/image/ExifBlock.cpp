@@ -8,20 +8,11 @@ namespace {
 constexpr std::string_view LittleEndianMark{"II*\0", 4};
 constexpr std::string_view BigEndianMark{"MM\0*", 4};
 constexpr std::size_t HeaderSize = 8;
-constexpr std::size_t EntrySize = 12;
 constexpr std::size_t FieldSize = 4;
 constexpr ExifTag ExifDirectoryTag = 0x8769;
 
 /// Stands before a directory that we appended. Nothing points at it, so other programs pass over it.
 constexpr std::string_view AppendixMark = "KVDS";
-
-std::uint16_t ReadShort(ByteReader& in, std::endian order) {
-    return order == std::endian::big ? in.U16BE() : in.U16LE();
-}
-
-std::uint32_t ReadLong(ByteReader& in, std::endian order) {
-    return order == std::endian::big ? in.U32BE() : in.U32LE();
-}
 
 constexpr std::uint64_t SizeOf(ExifType type) {
     switch (type) {
@@ -35,7 +26,7 @@ constexpr std::uint64_t SizeOf(ExifType type) {
 
 /// A count, the entries, and the offset of the next directory.
 constexpr std::size_t DirectorySize(std::size_t entryCount) {
-    return 2 + entryCount * EntrySize + 4;
+    return 2 + entryCount * TiffEntrySize + 4;
 }
 
 class TiffWriter {
@@ -64,12 +55,12 @@ private:
 
 std::optional<ExifValue> DecodeExifValue(ExifType type, ByteSpan bytes, std::endian order) {
     ByteReader in(bytes);
-    const auto signedLong = [&] { return static_cast<std::int32_t>(ReadLong(in, order)); };
+    const auto signedLong = [&] { return static_cast<std::int32_t>(ReadTiffLong(in, order)); };
     std::optional<ExifValue> value;
     switch (type) {
     case ExifType::Ascii: value = std::string(bytes.begin(), std::ranges::find(bytes, 0)); break;
-    case ExifType::Short: value = ReadShort(in, order); break;
-    case ExifType::Rational: value = ExifRational{ReadLong(in, order), ReadLong(in, order)}; break;
+    case ExifType::Short: value = ReadTiffShort(in, order); break;
+    case ExifType::Rational: value = ExifRational{ReadTiffLong(in, order), ReadTiffLong(in, order)}; break;
     case ExifType::SignedRational: value = ExifSignedRational{signedLong(), signedLong()}; break;
     }
     if (!in.Ok()) value.reset();
@@ -88,7 +79,7 @@ std::optional<ExifBlock> ExifBlock::Parse(std::vector<std::uint8_t> bytes) {
     if (mark != BigEndianMark && mark != LittleEndianMark) return std::nullopt;
     block.order_ = mark == BigEndianMark ? std::endian::big : std::endian::little;
 
-    auto first = block.ReadDirectory(ReadLong(header, block.order_));
+    auto first = block.ReadDirectory(ReadTiffLong(header, block.order_));
     if (!first) return std::nullopt;
     block.first_ = std::move(*first);
 
@@ -119,13 +110,13 @@ std::vector<std::uint8_t> ExifBlock::Edited(std::span<const ExifEdit> edits) con
 std::optional<ExifBlock::Directory> ExifBlock::ReadDirectory(std::uint32_t offset) const {
     ByteReader in(bytes_);
     in.SeekTo(offset);
-    ByteReader table = in.Sub(ReadShort(in, order_) * EntrySize);
+    ByteReader table = in.Sub(ReadTiffShort(in, order_) * TiffEntrySize);
     if (offset < HeaderSize || !table.Ok()) return std::nullopt;
 
-    Directory directory{offset, {}, ReadLong(in, order_)};
+    Directory directory{offset, {}, ReadTiffLong(in, order_)};
     while (!table.AtEnd()) {
-        directory.entries.push_back({ReadShort(table, order_), ExifType{ReadShort(table, order_)},
-                                     ReadLong(table, order_), ReadLong(table, order_), std::nullopt});
+        directory.entries.push_back({ReadTiffShort(table, order_), ExifType{ReadTiffShort(table, order_)},
+                                     ReadTiffLong(table, order_), ReadTiffLong(table, order_), std::nullopt});
     }
     return directory;
 }
@@ -135,7 +126,7 @@ std::optional<ExifValue> ExifBlock::Find(const Directory& directory, ExifTag tag
     if (entry == directory.entries.end()) return std::nullopt;
 
     const std::uint64_t size = entry->count * SizeOf(entry->type);
-    const std::size_t entryEnd = directory.offset + 2 + (entry - directory.entries.begin() + 1) * EntrySize;
+    const std::size_t entryEnd = directory.offset + 2 + (entry - directory.entries.begin() + 1) * TiffEntrySize;
     ByteReader in(bytes_);
     in.SeekTo(size <= FieldSize ? entryEnd - FieldSize : entry->field);
     const ByteSpan value = in.Bytes(size);

@@ -11,6 +11,16 @@
 
 namespace kvds {
 
+inline constexpr std::size_t TiffEntrySize = 12;
+
+inline std::uint16_t ReadTiffShort(ByteReader& in, std::endian order) {
+    return order == std::endian::big ? in.U16BE() : in.U16LE();
+}
+
+inline std::uint32_t ReadTiffLong(ByteReader& in, std::endian order) {
+    return order == std::endian::big ? in.U32BE() : in.U32LE();
+}
+
 using ExifTag = std::uint16_t;
 
 enum class ExifType : std::uint16_t { Ascii = 2, Short = 3, Rational = 5, SignedRational = 10 };

@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/text/Text.h"
 #include "foundation/uri/Uri.h"
+#include "metadata/image/DecoderGuard.h"
 #include "metadata/image/GdiPlusImage.h"
 #include "metadata/image/GdiPlusWriter.h"
 #include "metadata/image/JpegFile.h"
@@ -77,7 +78,7 @@ HRESULT CImageMetaDataFactory::Read(Extraction& extraction) try {
     const GdiPlusSession session(gdiPlus_);
     if (!session.IsStarted()) return E_FAIL;
     GdiPlusImage image(session);
-    Load(image, extraction);
+    if (IsSafeToDecode(extraction.stream)) Load(image, extraction);
     CorrectMimeType(session, image, extraction);
     extraction.container.SetString(Key::ContainerFormat, FormatNameOf(extraction.mimeType));
 
@@ -108,6 +109,7 @@ HRESULT CImageMetaDataFactory::WriteToUri(BSTR uri, CMediaMetaData& source) {
     FileReplacement file(location->GetLocalPath());
     RETURN_IF_FAILED(file.OpenOriginal());
     if (mimeType == JpegType) return WriteJpegProperties(file, section);
+    if (!IsSafeToDecode(CStreamWrapper(file.GetOriginal()))) return E_FAIL;
     const GdiPlusSession session(gdiPlus_);
     return session.IsStarted() ? WriteGdiPlusProperties(session, mimeType, file, section) : E_FAIL;
 }

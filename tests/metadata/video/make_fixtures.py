@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""Makes MPEG and Windows Media files with ffmpeg."""
+
+import subprocess
+from pathlib import Path
+
+from mutagen.asf import ASF
+
+
+def encode(name, options, size="64x48", rate=25, seconds=3.5):
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"testsrc=size={size}:rate={rate}",
+                    "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", str(seconds), *options.split(), name],
+                   check=True)
+
+
+def as_sectors(stream):
+    """The form in which a Video CD's file system shows a track."""
+    sync = b"\0" + b"\xff" * 10 + b"\0"
+    sectors = b"".join(sync + bytes(12) + stream[start:start + 2324] + bytes(4) for start in range(0, len(stream), 2324))
+    size = len(sectors).to_bytes(4, "little")
+    return b"RIFF" + (len(sectors) + 36).to_bytes(4, "little") + b"CDXAfmt \x10\0\0\0" + bytes(16) + b"data" + size + sectors
+
+
+encode("system.mpg", "-c:v mpeg1video -c:a mp2 -b:a 32k -f mpeg")
+encode("dvd.vob", "-map 0 -map 1 -map 1 -c:v mpeg2video -flags +ildct+ilme -aspect 16:9 -c:a:0 ac3 -c:a:1 pcm_s16be -f vob",
+       rate="30000/1001")
+encode("sound.mpg", "-vn -c:a mp2 -f mpeg")
+encode("broadcast.ts", "-c:v mpeg2video -aspect 4:3 -c:a mp2 -b:a 32k -f mpegts")
+encode("other-codec.ts", "-an -c:v mpeg4 -f mpegts")
+# These are longer than what is read of their two ends.
+encode("long.ts", "-c:v mpeg2video -c:a mp2 -muxrate 1M -f mpegts", seconds=12.5)
+encode("track.mpg", "-target pal-vcd", seconds=8.5)
+Path("avseq01.dat").write_bytes(as_sectors(Path("track.mpg").read_bytes()))
+
+encode("song.wma", "-vn -c:a wmav2 -ac 2 -b:a 32k")
+song = ASF("song.wma")
+song.update({"Title": "Tide", "Author": " Ada ", "Description": "Live", "Copyright": "Nobody", "WM/AlbumTitle": "Shore",
+             "WM/Genre": "Folk", "WM/Year": "1998-05-01", "WM/TrackNumber": "7/12", "WM/Composer": "Bo",
+             "WM/Director": "Cy", "WM/Mood": "Calm"})
+song.save()
+# ffmpeg puts the comment into the extended description, where our reader does not look for it.
+encode("remark.wma", "-vn -c:a wmav2 -b:a 32k -metadata comment=Live")
+encode("film.wmv", "-map 1 -map 0 -c:v wmv2 -c:a wmav2 -b:a 32k")
