@@ -35,4 +35,5 @@ int wmain(int count, wchar_t** arguments) {
     CheckError(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     for (int i = 1; i < count; ++i) PrintTitle(arguments[i]);
     CoUninitialize();
+    return 0;
 }
