@@ -59,6 +59,8 @@ constexpr ProviderRow Providers[] = {
      Accessor::LowLevelCreateStream, L"HTTP Stream UriAccess shout/LowLevelCreateStream"},
     {CLSID_KVDSUriAccessProviderHTTPStream, L"{76126A09-B209-4A07-8DC7-84067314549D}", L"shout", Accessor::SourceInfo,
      L"HTTP Stream UriAccess shout/SourceInfo"},
+    {CLSID_KVDSUriAccessProviderWML, L"{6C6C5CCD-0C5D-4822-B876-7556BC27E459}", L"wml", Accessor::Directory,
+     L"Windows ML UriAccess wml/Directory"},
     {CLSID_KVDSUriAccessProviderGetObjectMetaData, L"{A74D7F99-3B3C-4F57-BEE4-24F5B309ECED}", Any,
      Accessor::GetObjectMetaData, L"GetObjectMetaData UriAccess */GetObjectMetaData"},
     {CLSID_KVDSDirAccProviderGetObjectMetaData, L"{4887E9AE-D0DB-49EF-8532-439A1AC528F3}", Children,
@@ -77,8 +79,6 @@ constexpr ProviderRow Providers[] = {
      Accessor::GetFindFileEnumerator, L"GetFindFileEnumerator DirAcc GetFindFileEnumerator"},
     {CLSID_KVDSDirAccProviderMiscDefaults, L"{0568B316-BDEC-43B1-9CA6-59F4AE12D446}", Children, Any,
      L"MiscDefaults DirAcc *"},
-    {CLSID_KVDSUriAccessProviderWML, L"{6C6C5CCD-0C5D-4822-B876-7556BC27E459}", L"wml", Accessor::Directory,
-     L"Windows ML UriAccess wml/Directory"},
     {CLSID_KVDSUriAccessProviderOutlook, L"{DA193746-73C3-4265-8962-48AC7CB85F1D}", L"outlook", Any,
      L"Outlook UriAccessUri outlook/*"},
 };

@@ -1,7 +1,9 @@
 // http_tests.py runs these against its servers; web_server.py says what each path does.
 
-#include <wincrypt.h>
 #include <windows.h>
+
+// They need its types.
+#include <wincrypt.h>
 #include <wininet.h>
 
 #include <future>

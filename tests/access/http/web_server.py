@@ -12,6 +12,7 @@ import re
 import socket
 import ssl
 import threading
+import time
 
 CHUNK = 16384
 FAULT_AT = 100_000
@@ -23,6 +24,7 @@ def counting(start, end):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    pause = 0
 
     def log_message(self, *_):
         pass
@@ -59,6 +61,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         for at in range(start, end if self.command == "GET" else 0, CHUNK):
             self.wfile.write(self.content(at, min(at + CHUNK, end)))
             self.server.sent += CHUNK
+            time.sleep(self.pause)
 
     def part(self, start, end=None, form="bytes {0}-{1}/{2}"):
         self.begin(206, Content_Length=self.size - start, Content_Range=form.format(start, self.size - 1, self.size))
@@ -68,6 +71,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.start >= self.size:
             return self.page(416, Content_Range=f"bytes */{self.size}")
         self.part(self.start)
+
+    def serve_paced(self):
+        """Like a real network. On closing, WinInet reads on for as long as it need not wait."""
+        self.pause = 0.02
+        self.serve_ranges()
 
     def serve_plain(self):
         self.begin(200, Content_Length=self.size)
