@@ -12,9 +12,12 @@
 #include "framework/search/SyntaxTreeParser.h"
 #include "framework/services/Crawler.h"
 #include "framework/services/FilterHost.h"
+#include "framework/services/HttpHeaders.h"
 #include "framework/services/Logger.h"
 #include "framework/services/ProviderRegistry.h"
+#include "framework/services/ThumbnailService.h"
 #include "framework/services/UriParser.h"
+#include "framework/strings/CachedStringEnumerator.h"
 #include "framework/strings/StringList.h"
 #include "framework/values/MetaData.h"
 #include "framework/values/PropertyContainer.h"
@@ -24,10 +27,12 @@ namespace kvds::framework {
 namespace {
 
 const ClassEntry Classes[] = {
+    {CLSID_KVCFCachedStringEnumerator, L"KVCFCachedStringEnumerator", CreateInstanceOf<CCachedStringEnumerator>},
     {CLSID_KVCFEventDispatcher, L"KVCFEventDispatcher", CreateInstanceOf<CEventDispatcher>},
     {CLSID_KVCFEventQueue, L"KVCFEventQueue", CreateInstanceOf<CEventQueue>},
     {CLSID_KVCFFileSystemEvents, L"KVCFFileSystemEvents", CreateInstanceOf<CFileSystemEvents>},
     {CLSID_KVCFFilterHost, L"KVCFFilterHost", CreateInstanceOf<CFilterHost>},
+    {CLSID_KVCFHttpHeaders, L"KVCFHttpHeaders", CreateInstanceOf<CHttpHeaders>},
     {CLSID_KVCFIndexStoreHub, L"KVCFIndexStoreHub", CreateInstanceOf<CIndexStoreHub>},
     {CLSID_KVCFIndexStoreLauncher, L"KVCFIndexStoreLauncher", CreateInstanceOf<CIndexStoreLauncher>},
     {CLSID_KVCFLogger, L"KVCFLogger", CreateInstanceOf<CLogger>},
@@ -40,6 +45,7 @@ const ClassEntry Classes[] = {
     {CLSID_KVCFStringList, L"KVCFStringList", CreateInstanceOf<CStringList>},
     {CLSID_KVCFSyntaxTreeParser, L"KVCFSyntaxTreeParser", CreateInstanceOf<CSyntaxTreeParser>},
     {CLSID_KVCFSyntaxTreeParserFallback, L"KVCFSyntaxTreeParserFallback", CreateInstanceOf<CSyntaxTreeParserFallback>},
+    {CLSID_KVCFThumbnailService, L"KVCFThumbnailService", CreateInstanceOf<CThumbnailService>},
     {CLSID_KVCFUri, L"KVCFUri", CreateInstanceOf<CUriParser>},
     {CLSID_KVDSConfigFlagSource, L"KVDSConfigFlagSource", CreateInstanceOf<CConfigFlagSource>},
     {CLSID_KVDSCrawler, L"KVDSCrawler", CreateInstanceOf<CCrawler>},

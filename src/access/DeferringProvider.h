@@ -16,7 +16,7 @@ public:
                                BSTR accessorName, VARIANT* result) final {
         if (result) VariantInit(result);
         if (!request || !directory || !result) return E_POINTER;
-        if (served_ != NullToEmpty(accessorName)) return S_OK;
+        if (!Serves(accessorName)) return S_OK;
 
         ULONG step = 0;
         RETURN_IF_FAILED(pending_.Add(directory, childId, &step));
@@ -42,6 +42,9 @@ public:
 protected:
     /// Both names are constants of Accessor.
     explicit DeferringProvider(BSTR served, BSTR firstChoice = nullptr) : served_(served), firstChoice_(firstChoice) {}
+
+    bool Serves(BSTR accessorName) const { return served_ == NullToEmpty(accessorName); }
+    BSTR GetFirstChoice() const { return firstChoice_; }
 
     /// Gets the original target, and the status and result that the request has come to. May throw.
     virtual HRESULT Resume(IKVDSDirectoryAccessorRequest* request, KVDSRequestStatus status, IKVDSDirectory* directory,

@@ -1,10 +1,14 @@
 #include "module/ClassTable.h"
 
+#include "access/CachedDirectory.h"
 #include "access/UriAccessFactory.h"
 #include "access/accessors/EnumeratorProviders.h"
 #include "access/accessors/GenericStreamProviders.h"
+#include "access/accessors/MediaTypeProvider.h"
 #include "access/accessors/MetaDataProviders.h"
 #include "access/accessors/MiscDefaultsProvider.h"
+#include "access/accessors/ThumbnailProvider.h"
+#include "access/http/HTTPStreamProvider.h"
 #include "access/local/LocalFSLaunchItem.h"
 #include "access/local/LocalFSProvider.h"
 #include "devtest/InvokeTest.h"
@@ -29,6 +33,8 @@ constinit const ClassEntry Classes[] = {
      L"KVDataServices.InvokeTest", TypeLibrary},
     {CLSID_MediaLibraryGetGlobalConfig, L"MediaLibraryGetGlobalConfig", CreateInstanceOf<MediaLibraryGetGlobalConfig>,
      Free, L"KVDataServices.MediaLibraryGetGlobalC.1", L"KVDataServices.MediaLibraryGetGlobalCon", TypeLibrary},
+    {CLSID_KVDSCachedDirectoryFactory, L"KVDSCachedDirectoryFactory", CreateInstanceOf<KVDSCachedDirectoryFactory>,
+     Free, L"KVDataServices.KVDSCachedDirectoryFac.1", L"KVDataServices.KVDSCachedDirectoryFacto", TypeLibrary},
     {CLSID_KVDSDirAccProviderGenericStream, L"KVDSDirAccProviderGenericStream",
      CreateInstanceOf<KVDSDirAccProviderGenericStream>, Both, L"KVDataServices.KVDSDirAccProviderGene.1",
      L"KVDataServices.KVDSDirAccProviderGeneri", TypeLibrary},
@@ -53,9 +59,18 @@ constinit const ClassEntry Classes[] = {
     {CLSID_KVDSUriAccessProviderGenericStream, L"KVDSUriAccessProviderGenericStream",
      CreateInstanceOf<KVDSUriAccessProviderGenericStream>, Both, L"KVDataServices.KVDSUriAccessProviderGenericStream.1",
      L"KVDataServices.KVDSUriAccessProviderGenericStream", TypeLibrary},
+    {CLSID_KVDSUriAccessProviderGetObjectMediaType, L"KVDSUriAccessProviderGetObjectMediaType",
+     CreateInstanceOf<KVDSUriAccessProviderGetObjectMediaType>, Free, L"KVDataServices.KVDSUriAccessProviderG.1",
+     L"KVDataServices.KVDSUriAccessProviderGet", TypeLibrary},
     {CLSID_KVDSUriAccessProviderGetObjectMetaData, L"KVDSUriAccessProviderGetObjectMetaData",
      CreateInstanceOf<KVDSUriAccessProviderGetObjectMetaData>, Both, L"KVDataServices.KVDSUriAccessProviderG.1",
      L"KVDataServices.KVDSUriAccessProviderGet", TypeLibrary},
+    {CLSID_KVDSUriAccessProviderGetObjectThumbnail, L"KVDSUriAccessProviderGetObjectThumbnail",
+     CreateInstanceOf<KVDSUriAccessProviderGetObjectThumbnail>, Free, L"KVDataServices.KVDSUriAccessProviderG.1",
+     L"KVDataServices.KVDSUriAccessProviderGet", TypeLibrary},
+    {CLSID_KVDSUriAccessProviderHTTPStream, L"KVDSUriAccessProviderHTTPStream",
+     CreateInstanceOf<KVDSUriAccessProviderHTTPStream>, Both, L"KVDataServices.KVDSUriAccessProviderH.1",
+     L"KVDataServices.KVDSUriAccessProviderHTT", TypeLibrary},
     {CLSID_KVDSUriAccessProviderLocalFS, L"KVDSUriAccessProviderLocalFS",
      CreateInstanceOf<KVDSUriAccessProviderLocalFS>, Both, L"KVDataServices.KVDSUriAccessProviderL.1",
      L"KVDataServices.KVDSUriAccessProviderLoc", TypeLibrary},

@@ -61,6 +61,15 @@ private:
         Create<IKVDSDirectoryAccessorFactory>(CLSID_KVDSUriAccessFactory);
 };
 
+/// A directory whose children all have this one accessor.
+inline ComPtr<IKVDSDirectory> Offering(BSTR offered, const ComPtr<IUnknown>& accessor) {
+    const auto directory = Make<FakeDirectory>();
+    directory->handle = [=](auto* request, const auto&, BSTR name, VARIANT* result) {
+        return std::wstring_view(name) == offered ? FakeDirectory::Complete(request, accessor.Get(), result) : S_OK;
+    };
+    return directory;
+}
+
 /// The source information, and the low-level metadata, of an object that a fake serves.
 class FakeEntry final : public ComObject<IKVDSDirEntrySourceInfo, IKVDSLowLevelGetMetaData> {
 public:

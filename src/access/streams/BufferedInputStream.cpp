@@ -148,12 +148,11 @@ STDMETHODIMP CBufferedInputStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE
 
     const std::int64_t previous = position_;
     const HRESULT result = SeekTo(base + move.QuadPart);
-    if (FAILED(result)) {
+    if (FAILED(result) && position_ != previous) {
         Drop();
         position_ = previous;
-    } else if (newPosition) {
-        newPosition->QuadPart = position_;
     }
+    if (SUCCEEDED(result) && newPosition) newPosition->QuadPart = position_;
     return result;
 }
 
@@ -190,11 +189,13 @@ HRESULT CBufferedInputStream::SkipTo(std::int64_t target) {
     return S_OK;
 }
 
-/// Empties the ring and goes on from the position.
+/// Empties the ring and goes on from the position. A source that refuses to move could not give the ring's bytes a
+/// second time, so they stay.
 HRESULT CBufferedInputStream::RestartAt(std::int64_t position) {
-    Drop();
+    RETURN_IF_FAILED(MoveSource(position));
+    ring_.Clear();
     position_ = position;
-    return MoveSource(position);
+    return S_OK;
 }
 
 HRESULT CBufferedInputStream::MoveSource(std::int64_t position) {
@@ -308,7 +309,8 @@ STDMETHODIMP CBufferedInputStream::GetReadChunk(long* size) {
 
 STDMETHODIMP CBufferedInputStream::ResetBuffer() {
     const CCritSecLock guard(&lock_);
-    RestartAt(position_);  // Should the source not move now, the next fill tries again.
+    Drop();
+    MoveSource(position_);  // Should the source not move now, the next fill tries again.
     return S_OK;
 }
 

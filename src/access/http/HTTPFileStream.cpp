@@ -1,0 +1,319 @@
+#include "access/http/HTTPFileStream.h"
+
+#include <algorithm>
+#include <new>
+
+#include "access/http/HTTPRequest.h"
+#include "foundation/com/TaskMemory.h"
+#include "foundation/streams/StreamObject.h"
+#include "foundation/streams/StreamWrapper.h"
+
+namespace kvds {
+namespace {
+
+constexpr std::int64_t UnknownSize = -1;
+constexpr ULONG ReceiveChunk = 32768;
+constexpr ULONG CopyChunk = 1'000'000;
+
+/// User information is no part of where a resource is.
+bool IsSameLocation(const CUri& uri, const std::wstring& otherUrl) {
+    const CUriHolder other = CreateUri(otherUrl.c_str());
+    return other && IsSameServer(uri, *other) && GetRequestTarget(uri) == GetRequestTarget(*other);
+}
+
+class CHTTPFileStream final : public StreamObject<IKVDSHttpResponseInfo, Aggregatable> {
+public:
+    HRESULT Initialize(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags) {
+        return url ? Open(url, userAgent, requestHeaders, flags) : E_POINTER;
+    }
+
+    STDMETHODIMP Read(void* buffer, ULONG count, ULONG* read) override;
+    STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override;
+    STDMETHODIMP CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read, ULARGE_INTEGER* written) override;
+    STDMETHODIMP Stat(STATSTG* status, DWORD flags) override;
+    STDMETHODIMP Clone(IStream** copy) override;
+
+    STDMETHODIMP GetRedirected(VARIANT_BOOL* redirected) override { return GetFact(redirected_, redirected); }
+    STDMETHODIMP GetEffectiveUrl(BSTR* url) override { return GetFact(effectiveUrl_, url); }
+    STDMETHODIMP GetHttpVersion(BSTR* version) override { return GetFact(httpVersion_, version); }
+    STDMETHODIMP GetStatusCode(long* statusCode) override { return GetFact(statusCode_, statusCode); }
+    STDMETHODIMP GetStatusText(BSTR* statusText) override { return GetFact(statusText_, statusText); }
+    STDMETHODIMP GetResponseHeaders(IKVCFHttpHeaders** headers) override;
+
+private:
+    /// Opening takes any answer, an error page too; seeking takes only the bytes that it asks for.
+    enum class Purpose { Opening, Seeking };
+
+    HRESULT Open(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags);
+    HRESULT Connect(std::int64_t offset, Purpose purpose);
+    void Close() { request_.reset(); }
+    HRESULT RecordFacts(const HTTPRequest& request, const CUri& uri);
+    void RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range);
+    bool StartsAt(std::int64_t offset, const std::optional<ContentRange>& range) const;
+
+    HRESULT Read(std::span<std::uint8_t> buffer, ULONG& read);
+    void EndHere();
+    HRESULT FindTarget(std::int64_t move, DWORD origin, std::int64_t& target) const;
+    HRESULT SeekTo(std::int64_t target);
+
+    void SetRedirected(bool redirected) { redirected_ = ToVariantBool(redirected); }
+    void SetEffectiveUrl(std::wstring_view url) { effectiveUrl_ = Bstr(url); }
+    void SetHttpVersion(std::wstring_view version) { httpVersion_ = Bstr(version); }
+    void SetStatusCode(long statusCode) { statusCode_ = statusCode; }
+    void SetStatusText(std::wstring_view statusText) { statusText_ = Bstr(statusText); }
+
+    template <class Fact, class Out>
+    HRESULT GetFact(const Fact& fact, Out* out) {
+        const CCritSecLock guard(&factsLock_);
+        if constexpr (std::is_same_v<Fact, Bstr>) {
+            return fact.CopyTo(out);
+        } else {
+            return SetOut(out, fact);
+        }
+    }
+
+    const HTTPLog log_;
+    Bstr url_;
+    Bstr userAgent_;
+    ComPtr<IKVCFHttpHeaders> requestHeaders_;
+    long flags_ = 0;
+
+    CCritSec lock_;
+    /// The request whose body can be read, if any.
+    std::unique_ptr<HTTPRequest> request_;
+    /// The offset of that body's next byte. A seek to or past the end moves only `position_`, so coming back is free.
+    std::int64_t bodyPosition_ = 0;
+    std::int64_t position_ = 0;
+    std::int64_t size_ = UnknownSize;
+    bool serverIgnoresRanges_ = false;
+    /// The last request brought no body that is the resource's. Only the facts are left.
+    bool isInvalid_ = false;
+    ComPtr<IKVCFHttpHeaderBuilder> responseHeaders_;
+
+    /// Taken inside `lock_` to change the facts, and alone to read them, which so never waits for the server.
+    CCritSec factsLock_;
+    VARIANT_BOOL redirected_ = VARIANT_FALSE;
+    Bstr effectiveUrl_;
+    Bstr httpVersion_;
+    long statusCode_ = 0;
+    Bstr statusText_;
+};
+
+HRESULT CHTTPFileStream::Open(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags) {
+    url_ = Bstr(url);
+    userAgent_ = Bstr(userAgent ? userAgent : DefaultUserAgent);
+    requestHeaders_ = requestHeaders;
+    flags_ = flags;
+    return Connect(0, Purpose::Opening);
+}
+
+/// Makes a request for the bytes from the offset on. The stream is left invalid unless they are what comes.
+HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose) {
+    Close();
+    isInvalid_ = true;
+
+    const CUriHolder uri = CreateUri(url_.Get());
+    if (!uri) return KVDS_E_URI_NOT_USABLE;
+    std::vector<HTTPHeader> headers;
+    RETURN_IF_FAILED(CollectRequestHeaders(userAgent_.View(), requestHeaders_.Get(), offset, headers));
+    auto request = std::make_unique<HTTPRequest>(log_);
+    RETURN_IF_FAILED(request->Send(*uri, userAgent_.Get(), headers, flags_));
+    RETURN_IF_FAILED(RecordFacts(*request, *uri));
+
+    std::optional<ContentRange> range;
+    if (const auto text = request->QueryText(HTTP_QUERY_CONTENT_RANGE)) range = ParseContentRange(*text);
+    if (purpose == Purpose::Seeking && !StartsAt(offset, range)) return STG_E_SEEKERROR;
+    RecordExtent(*request, range);
+    position_ = bodyPosition_ = offset;
+
+    if (flags_ & HttpHeadRequest) return S_OK;
+    // An empty resource has no first byte to ask for, so its answer is an error page.
+    if (range && range->isUnsatisfied) {
+        isInvalid_ = size_ != 0;
+    } else if (!range || range->first.value_or(offset) == offset) {
+        isInvalid_ = false;
+        request_ = std::move(request);
+    }
+    return S_OK;
+}
+
+HRESULT CHTTPFileStream::RecordFacts(const HTTPRequest& request, const CUri& uri) {
+    {
+        const std::wstring effectiveUrl = request.GetEffectiveUrl();
+        const CCritSecLock guard(&factsLock_);
+        SetEffectiveUrl(effectiveUrl);
+        SetHttpVersion(request.GetHttpVersion());
+        SetStatusCode(request.GetStatusCode());
+        SetStatusText(request.QueryText(HTTP_QUERY_STATUS_TEXT).value_or(L"0"));
+        SetRedirected(!effectiveUrl.empty() && !IsSameLocation(uri, effectiveUrl));
+    }
+    log_.Info(__LINE__, L"Server responded with status \"%ld %s\".", statusCode_, statusText_.Get());
+    return CreateResponseHeaders(request.QueryText(HTTP_QUERY_RAW_HEADERS).value_or(L""),
+                                 responseHeaders_.ReleaseAndGetAddressOf());
+}
+
+void CHTTPFileStream::RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range) {
+    if (range) {
+        size_ = range->total.value_or(UnknownSize);
+        return;
+    }
+    log_.Warning(__LINE__, L"Remote server seems to not support HTTP range-requests. Seeking is not possible!");
+    serverIgnoresRanges_ = true;
+    size_ = ParseByteCount(request.QueryText(HTTP_QUERY_CONTENT_LENGTH).value_or(L"")).value_or(UnknownSize);
+}
+
+/// Whether the last answer is the resource from the offset on, and not all of it, another part or an error page.
+bool CHTTPFileStream::StartsAt(std::int64_t offset, const std::optional<ContentRange>& range) const {
+    if (statusCode_ == HTTP_STATUS_PARTIAL_CONTENT) return range && range->first == offset;
+    return statusCode_ == HTTP_STATUS_OK && offset == 0 && (!range || range->first == 0);
+}
+
+STDMETHODIMP CHTTPFileStream::Read(void* buffer, ULONG count, ULONG* read) try {
+    ClearOut(read);
+    if (!buffer) return E_POINTER;
+    const std::span bytes(static_cast<std::uint8_t*>(buffer), count);
+
+    const CCritSecLock guard(&lock_);
+    HRESULT result = S_OK;
+    for (ULONG total = 0, received = 0; total < count && result == S_OK;) {
+        result = Read(bytes.subspan(total), received);
+        SetOut(read, total += received);
+    }
+    return result;
+}
+CATCH_RETURN()
+
+/// One receive. S_OK means that bytes have come.
+HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read) {
+    read = 0;
+    if (isInvalid_) {
+        log_.Warning(__LINE__, L"Http file stream is not accessible or invalid.");
+        return STG_E_FILENOTFOUND;
+    }
+    if (size_ != UnknownSize && position_ > size_) return STG_E_UNKNOWN;
+    if (!request_ || position_ != bodyPosition_) return S_FALSE;
+
+    DWORD received = 0;
+    if (!request_->Receive(buffer.data(), std::min<std::size_t>(buffer.size(), ReceiveChunk), received)) {
+        EndHere();
+        log_.Error(__LINE__, L"CHTTPFileStream::Read() failed or timed out.");
+        return STG_E_READFAULT;
+    }
+    if (received == 0) {
+        if (position_ < size_) {
+            log_.Warning(__LINE__,
+                         L"CHTTPFileStream::Read() didn't receive any data. "
+                         L"Unexpected end of file at byte position %I64d (%I64d expected).",
+                         position_, size_);
+        }
+        EndHere();
+        return S_FALSE;
+    }
+
+    // A server may state any size, and so have been asked for any offset.
+    if (received > INT64_MAX - position_) return STG_E_READFAULT;
+    bodyPosition_ = position_ += received;
+    if (size_ != UnknownSize) size_ = std::max(size_, position_);
+    read = received;
+    return S_OK;
+}
+
+void CHTTPFileStream::EndHere() {
+    Close();
+    size_ = position_;
+}
+
+STDMETHODIMP CHTTPFileStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) try {
+    ClearOut(newPosition);
+    const CCritSecLock guard(&lock_);
+    if (isInvalid_) {
+        log_.Warning(__LINE__, L"File stream is not accessible or invalid.");
+        return STG_E_FILENOTFOUND;
+    }
+
+    std::int64_t target = 0;
+    RETURN_IF_FAILED(FindTarget(move.QuadPart, origin, target));
+    RETURN_IF_FAILED(SeekTo(target));
+    if (newPosition) newPosition->QuadPart = position_;
+    return S_OK;
+}
+CATCH_RETURN()
+
+HRESULT CHTTPFileStream::FindTarget(std::int64_t move, DWORD origin, std::int64_t& target) const {
+    if (origin > STREAM_SEEK_END) return STG_E_INVALIDFUNCTION;
+    const std::int64_t base = origin == STREAM_SEEK_SET ? 0 : origin == STREAM_SEEK_CUR ? position_ : size_;
+    if (base == UnknownSize || move > INT64_MAX - base) return STG_E_SEEKERROR;
+    target = base + move;
+    return S_OK;
+}
+
+HRESULT CHTTPFileStream::SeekTo(std::int64_t target) {
+    if (target == position_) return S_OK;
+    if (serverIgnoresRanges_) return E_UNEXPECTED;
+    if (size_ == UnknownSize || target < 0) return STG_E_SEEKERROR;
+    if (target < size_ && target != bodyPosition_) return Connect(target, Purpose::Seeking);
+    position_ = target;
+    return S_OK;
+}
+
+STDMETHODIMP CHTTPFileStream::CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,
+                                     ULARGE_INTEGER* written) {
+    ClearOut(read, written);
+    if (!target) return STG_E_INVALIDPOINTER;
+    const auto stepFor = [](ULONGLONG left) { return static_cast<ULONG>(std::min<ULONGLONG>(left, CopyChunk)); };
+    const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[stepFor(count.QuadPart)]);
+    if (!buffer) return STG_E_INSUFFICIENTMEMORY;
+
+    const CCritSecLock guard(&lock_);
+    ULARGE_INTEGER copied{};
+    HRESULT result = S_OK;
+    while (result == S_OK && copied.QuadPart < count.QuadPart) {
+        ULONG got = 0;
+        ULONG put = 0;
+        RETURN_IF_FAILED(result = Read(buffer.get(), stepFor(count.QuadPart - copied.QuadPart), &got));
+        if (got > 0) RETURN_IF_FAILED(target->Write(buffer.get(), got, &put));
+        if (put != got) return E_FAIL;
+        copied.QuadPart += got;
+    }
+    SetOut(read, copied);
+    SetOut(written, copied);
+    return result;
+}
+
+STDMETHODIMP CHTTPFileStream::Stat(STATSTG* status, DWORD flags) {
+    if (FAILED(ClearOut(status))) return STG_E_INVALIDPOINTER;
+    const CCritSecLock guard(&lock_);
+    if (!(flags & STATFLAG_NONAME)) status->pwcsName = CoTaskMemStrDup(url_.Get());
+    status->type = STGTY_STREAM;
+    status->grfMode = STGM_SIMPLE;
+    status->cbSize.QuadPart = size_;
+    return S_OK;
+}
+
+STDMETHODIMP CHTTPFileStream::Clone(IStream** copy) {
+    RETURN_IF_FAILED(ClearOut(copy));
+    const CCritSecLock guard(&lock_);
+    ComPtr<IStream> stream;
+    RETURN_IF_FAILED(CreateHTTPFileStream(url_.Get(), userAgent_.Get(), requestHeaders_.Get(), flags_, &stream));
+    RETURN_IF_FAILED(stream->Seek(ToLargeInteger(position_), STREAM_SEEK_SET, nullptr));
+    return SetOut(copy, stream);
+}
+
+STDMETHODIMP CHTTPFileStream::GetResponseHeaders(IKVCFHttpHeaders** headers) {
+    RETURN_IF_FAILED(ClearOut(headers));
+    const CCritSecLock guard(&lock_);
+    return responseHeaders_ ? responseHeaders_->GetHeaders(headers) : E_POINTER;
+}
+
+}  // namespace
+
+HRESULT CreateHTTPFileStream(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags, IStream** stream) {
+    return CreateObject<CHTTPFileStream>(stream, url, userAgent, requestHeaders, flags);
+}
+
+HRESULT CreateAggregatedHTTPFileStream(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags,
+                                       IUnknown* outer, IUnknown** inner) {
+    return CreateAggregatedObject<CHTTPFileStream>(outer, inner, url, userAgent, requestHeaders, flags);
+}
+
+}  // namespace kvds

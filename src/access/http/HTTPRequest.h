@@ -1,0 +1,58 @@
+#pragma once
+
+#include <span>
+
+#include "access/http/HTTPHeaders.h"
+#include "access/http/WinInet.h"
+#include "foundation/uri/Uri.h"
+
+namespace kvds {
+
+/// One request through WinInet, with a session and a connection of its own, and the answer to it. Every call blocks.
+class HTTPRequest {
+public:
+    /// The log must outlive the request.
+    explicit HTTPRequest(const HTTPLog& log) : log_(log) {}
+
+    /// Succeeds when an answer has come, whatever its status. The flags are KVDSHttpFlags.
+    ///
+    /// Redirects are followed here, since not every WinInet gives up on a circle or refuses to leave TLS.
+    HRESULT Send(const CUri& uri, const wchar_t* userAgent, std::span<const HTTPHeader> headers, long flags);
+
+    /// The next bytes of the body; none at its end.
+    bool Receive(void* buffer, DWORD count, DWORD& received) const;
+
+    /// `what` is one of HTTP_QUERY_*.
+    std::optional<std::wstring> QueryText(DWORD what) const;
+    /// 0 when there is none.
+    long GetStatusCode() const;
+    // These two are empty when WinInet does not tell.
+    std::wstring GetHttpVersion() const;
+    std::wstring GetEffectiveUrl() const;
+
+private:
+    HRESULT SendOnce(const CUri& uri, const std::wstring& userInfo, std::span<const HTTPHeader> headers, long flags);
+    /// Where the answer sends the client, if it does.
+    std::optional<std::wstring> FindRedirect() const;
+
+    HRESULT OpenSession(const wchar_t* userAgent, long flags);
+    HRESULT OpenConnection(const CUri& uri, const std::wstring& userInfo);
+    HRESULT OpenRequest(const CUri& uri, long flags);
+    HRESULT AddHeader(const HTTPHeader& header) const;
+
+    /// Logs the thread's last error, and returns it.
+    HRESULT Fail(long line, const wchar_t* function) const;
+
+    const HTTPLog& log_;
+    UniqueInternetHandle session_;
+    UniqueInternetHandle connection_;
+    UniqueInternetHandle request_;
+};
+
+/// Whether scheme, host and port are the same.
+bool IsSameServer(const CUri& first, const CUri& second);
+
+/// What a request for the URI names: its path, which is never empty, and its query.
+std::wstring GetRequestTarget(const CUri& uri);
+
+}  // namespace kvds

@@ -1,0 +1,437 @@
+// http_tests.py runs these against its servers; web_server.py says what each path does.
+
+#include <windows.h>
+
+// They need its types.
+#include <wincrypt.h>
+#include <wininet.h>
+
+#include <future>
+#include <map>
+
+#include "foundation/com/TaskMemory.h"
+#include "foundation/streams/StreamWrapper.h"
+#include "foundation/text/Text.h"
+#include "support/Access.h"
+#include "support/Files.h"
+
+namespace kvds::test {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+constexpr std::int64_t Unknown = -1;
+constexpr std::size_t FaultAt = 100'000;
+
+std::wstring Setting(const std::wstring& name) {
+    wchar_t value[MAX_PATH]{};
+    ThrowIfFailed(GetEnvironmentVariableW((L"KVDS_" + name).c_str(), value, MAX_PATH) ? S_OK : E_UNEXPECTED);
+    return value;
+}
+
+std::wstring Url(const std::wstring& path) {
+    return Setting(L"WEB_SERVER") + path;
+}
+
+/// The bytes that the server has at the offset.
+std::string Content(std::int64_t offset, std::size_t count) {
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>((offset / 4) >> (offset % 4 * 8));
+        ++offset;
+    }
+    return bytes;
+}
+
+struct Options {
+    long flags = HttpReload | HttpKeepConnection;
+    long bufferSize = 0;
+    const wchar_t* userAgent = nullptr;
+    std::vector<std::pair<std::wstring, std::wstring>> headers = {};
+};
+
+constexpr long Buffered = 65536;
+
+HRESULT TryOpen(const std::wstring& url, const Options& options, IStream** stream) {
+    const auto builder = Create<IKVCFHttpHeaderBuilder>(CLSID_KVCFHttpHeaders);
+    for (const auto& [name, value] : options.headers) ThrowIfFailed(builder->Add(Bstr(name).Get(), Bstr(value).Get()));
+    ComPtr<IKVCFHttpHeaders> headers;
+    ThrowIfFailed(builder->GetHeaders(&headers));
+
+    ComPtr<IKVDSCreateStream> source;
+    ThrowIfFailed(Create<IKVDSHttpFileStreamFactory>(CLSID_KVDSUriAccessProviderHTTPStream)
+                      ->CreateStreamSourceEx(Bstr(url).Get(), 32768, options.bufferSize, Bstr(options.userAgent).Get(),
+                                             headers.Get(), options.flags, &source));
+    return source->CreateStream(stream);
+}
+
+HRESULT TryOpen(const std::wstring& url, const Options& options = {}) {
+    ComPtr<IStream> stream;
+    return TryOpen(url, options, &stream);
+}
+
+ComPtr<IStream> Open(const std::wstring& url, const Options& options = {}) {
+    ComPtr<IStream> stream;
+    ThrowIfFailed(TryOpen(url, options, &stream));
+    return stream;
+}
+
+HRESULT Seek(const ComPtr<IStream>& stream, std::int64_t move, DWORD origin = STREAM_SEEK_SET) {
+    return stream->Seek(ToLargeInteger(move), origin, nullptr);
+}
+
+/// Fails the test when a byte comes.
+HRESULT ReadNothing(const ComPtr<IStream>& stream) {
+    char byte = 0;
+    ULONG count = 1;
+    const HRESULT result = stream->Read(&byte, 1, &count);
+    EXPECT_EQ(count, 0u);
+    return result;
+}
+
+std::string ReadToTheEnd(const ComPtr<IStream>& stream) {
+    std::string all;
+    char bytes[10'000];
+    for (ULONG count = 1; count > 0; all.append(bytes, count)) stream->Read(bytes, sizeof bytes, &count);
+    return all;
+}
+
+std::int64_t SizeOf(const ComPtr<IStream>& stream) {
+    return CStreamWrapper(stream.Get()).GetSize();
+}
+
+struct Response {
+    explicit Response(const ComPtr<IStream>& stream) {
+        const auto info = Query<IKVDSHttpResponseInfo>(stream);
+        ThrowIfFailed(info->GetRedirected(&redirected));
+        ThrowIfFailed(info->GetEffectiveUrl(url.Put()));
+        ThrowIfFailed(info->GetHttpVersion(version.Put()));
+        ThrowIfFailed(info->GetStatusCode(&status));
+        ThrowIfFailed(info->GetStatusText(statusText.Put()));
+
+        ComPtr<IKVCFHttpHeaders> all;
+        ComPtr<IKVCFHttpHeaderEnumerator> each;
+        ThrowIfFailed(info->GetResponseHeaders(&all));
+        ThrowIfFailed(all->GetEnumerator(&each));
+        Bstr name;
+        Bstr value;
+        for (VARIANT_BOOL more = VARIANT_FALSE; SUCCEEDED(each->MoveNext(&more)) && more;) {
+            ThrowIfFailed(each->GetName(name.Put()));
+            ThrowIfFailed(each->GetValue(value.Put()));
+            headers[name.ToString()] = value.ToString();
+        }
+    }
+
+    VARIANT_BOOL redirected = VARIANT_FALSE;
+    Bstr url;
+    Bstr version;
+    long status = 0;
+    Bstr statusText;
+    std::map<std::wstring, std::wstring> headers;
+};
+
+/// The server numbers its answers.
+int LastRequestOf(const ComPtr<IStream>& stream) {
+    return std::stoi(Response(stream).headers.at(L"X-REQUEST"));
+}
+
+TEST(HttpProvider, ServesThreeSchemesAndTwoAccessors) {
+    const auto provider = Create<IKVDSUriAccessProvider>(CLSID_KVDSUriAccessProviderHTTPStream);
+    const struct {
+        const wchar_t* uri;
+        BSTR name;
+        HRESULT expected;
+    } cases[] = {
+        {L"SHOUT://host:8000/live", Accessor::LowLevelCreateStream, S_OK},
+        {L"shoutcast://host/live", Accessor::LowLevelCreateStream, KVDS_E_SCHEME_NOT_SERVED},
+        {L"ftp://host/file", Accessor::SourceInfo, S_OK},
+        {L"http://host:port/", Accessor::SourceInfo, KVDS_E_URI_NOT_USABLE},
+        {L"http://host/", Accessor::Directory, KVDS_E_ACCESSOR_NOT_SERVED},
+        {L"", Accessor::SourceInfo, E_INVALIDARG},
+    };
+    for (const auto& [uri, name, expected] : cases) {
+        EXPECT_HR(expected, provider->GetAccessor(Bstr(uri).Get(), name, Variant().Put())) << uri;
+    }
+
+    for (const std::wstring uri : {L"http://host/a", L"https://host/a", L"shout://host/a"}) {
+        EXPECT_EQ(SourceUriOf(AccessorOf<IKVDSDirEntrySourceInfo>(uri, Accessor::SourceInfo)), uri);
+        const auto source = AccessorOf<IKVDSLowLevelCreateStream>(uri, Accessor::LowLevelCreateStream);
+        ComPtr<IStream> stream;
+        EXPECT_HR(E_NOTIMPL, source->CreateStream(StreamReadWrite, StreamRead, &stream));
+        EXPECT_HR(E_NOTIMPL, source->CreateStream(StreamRead, StreamWrite, &stream));
+    }
+}
+
+TEST(HttpStream, ByUriItIsBufferedAndTellsTheFactsOfTheResponse) {
+    {
+        const std::wstring url = Url(L"/ranges/1000?a=b");
+        const auto stream = AccessorOf<IStream>(url, Accessor::Stream);
+        EXPECT_EQ(ReadText(stream), Content(0, 1000));
+        long bufferSize = 0;
+        EXPECT_OK(Query<IKVDSStreamBufferManipulation>(stream)->GetBufferSize(&bufferSize));
+        EXPECT_EQ(bufferSize, 8 << 20);
+
+        STATSTG status{};
+        ASSERT_OK(stream->Stat(&status, STATFLAG_DEFAULT));
+        EXPECT_EQ(CoTaskMemPtr<wchar_t>(status.pwcsName).get(), url);
+        EXPECT_EQ(status.cbSize.QuadPart, 1000u);
+
+        Response response(stream);
+        EXPECT_EQ(response.status, 206);
+        EXPECT_EQ(response.statusText.View(), L"Partial Content");
+        EXPECT_EQ(response.version.View(), L"1.1");
+        EXPECT_EQ(response.url.View(), url);
+        EXPECT_FALSE(response.redirected);
+        EXPECT_EQ(response.headers[L"X-PADDED"], L"a: b");
+    }
+    EXPECT_OK(CanUnloadNow());
+}
+
+TEST(HttpStream, SendsItsOwnHeadersAndTheCallersWhole) {
+    EXPECT_THAT(ReadText(Open(Url(L"/echo/a b/0?c=d"))),
+                AllOf(StartsWith("GET /echo/a%20b/0?c=d HTTP/1.1\n"), HasSubstr("\nRange: bytes=0-\n"),
+                      HasSubstr("\nUser-Agent: Keva Orla/1.5.3.0 (compatible; Keva AG; Keva Orla 1.5.3.0)\n"),
+                      HasSubstr("\nAccept: application/*, text/*, audio/*, video/*, image/*, */*\n"),
+                      HasSubstr("\nPragma: no-cache\n")));
+
+    const Options options{.userAgent = L"Mine",
+                          .headers = {{L"", L"nameless"}, {L"X-Empty", L""}, {L"X-Long", std::wstring(3000, L'x')}}};
+    EXPECT_THAT(ReadText(Open(Url(L"/echo/0"), options)),
+                AllOf(HasSubstr("\nUser-Agent: Mine\n"), HasSubstr("\nX-Long: " + std::string(3000, 'x') + "\n"),
+                      Not(HasSubstr("nameless"))));
+}
+
+TEST(HttpStream, RefusesTextThatWouldChangeTheRequest) {
+    const std::wstring url = Url(L"/echo/0");
+    EXPECT_HR(E_INVALIDARG, TryOpen(url, {.userAgent = L"Mine\r\nCookie: a"}));
+    EXPECT_HR(E_INVALIDARG, TryOpen(url, {.headers = {{L"X-A", L"b\nCookie: a"}}}));
+    EXPECT_HR(E_INVALIDARG, TryOpen(url, {.headers = {{L"X-A\r", L"b"}}}));
+    EXPECT_HR(E_INVALIDARG, TryOpen(L"http://a%0D%0Ab@127.0.0.1/"));
+    EXPECT_THAT(ReadText(Open(Url(L"/echo/a%0D%0AX-B:%20c/0"))), Not(HasSubstr("\nX-B")));
+}
+
+TEST(HttpStream, ASeekIntoTheDataIsARequestAndOneToTheEndIsNot) {
+    constexpr std::int64_t Size = 6'000'000'000;
+    const auto stream = Open(Url(L"/ranges/6000000000"));
+    const int first = LastRequestOf(stream);
+    EXPECT_EQ(ReadText(stream, 10), Content(0, 10));
+
+    EXPECT_EQ(CStreamWrapper(stream.Get()).Seek(0, STREAM_SEEK_END), Size);
+    EXPECT_HR(S_FALSE, ReadNothing(stream));
+    ASSERT_OK(Seek(stream, 1, STREAM_SEEK_CUR));
+    EXPECT_HR(STG_E_UNKNOWN, ReadNothing(stream));
+    ASSERT_OK(Seek(stream, 10));
+    EXPECT_HR(STG_E_SEEKERROR, Seek(stream, -1));
+    EXPECT_HR(STG_E_SEEKERROR, Seek(stream, INT64_MAX, STREAM_SEEK_END));
+    EXPECT_HR(STG_E_INVALIDFUNCTION, Seek(stream, 0, 3));
+    EXPECT_EQ(ReadText(stream, 70'000), Content(10, 70'000));
+    EXPECT_EQ(LastRequestOf(stream), first);
+
+    ASSERT_OK(Seek(stream, -9, STREAM_SEEK_END));
+    EXPECT_EQ(ReadText(stream), Content(Size - 9, 9));
+    ASSERT_OK(Seek(stream, 5));
+    EXPECT_EQ(ReadText(stream, 10), Content(5, 10));
+    EXPECT_EQ(LastRequestOf(stream), first + 2);
+}
+
+TEST(HttpStream, CopiesAndClonesFromItsPosition) {
+    const auto stream = Open(Url(L"/ranges/2600000"));
+    ComPtr<IStream> copy;
+    ASSERT_OK(CreateStreamOnHGlobal(nullptr, TRUE, &copy));
+    ASSERT_OK(Seek(stream, 7));
+    ULARGE_INTEGER read{};
+    ULARGE_INTEGER written{};
+    ASSERT_OK(stream->CopyTo(copy.Get(), {.QuadPart = 2'500'000}, &read, &written));
+    EXPECT_EQ(read.QuadPart, 2'500'000u);
+    EXPECT_EQ(written.QuadPart, 2'500'000u);
+
+    ComPtr<IStream> clone;
+    ASSERT_OK(stream->Clone(&clone));
+    EXPECT_HR(S_FALSE, clone->CopyTo(copy.Get(), {.QuadPart = ~0ULL}, &read, nullptr));
+    EXPECT_EQ(read.QuadPart, 99'993u);
+    ASSERT_OK(Seek(copy, 0));
+    EXPECT_TRUE(ReadToTheEnd(copy) == Content(7, 2'599'993));
+    EXPECT_EQ(ReadText(stream, 8), Content(2'500'007, 8));
+}
+
+TEST(HttpStream, ReadsTheSizeFromContentRange) {
+    const std::pair<const wchar_t*, std::int64_t> cases[] = {
+        {L"BYTES {0}-{1}/{2}", 1000},   {L"bytes {0}-{1}/*", Unknown}, {L"{0}-{1}/{2}", Unknown},
+        {L"bytes {0}-{1}/-5", Unknown}, {L"nonsense", Unknown},        {L"bytes {0}-{1}/99999999999999999999", Unknown},
+    };
+    for (const auto& [form, size] : cases) {
+        SCOPED_TRACE(ToUtf8(form));
+        const auto stream = Open(Url(L"/form/1000"), {.headers = {{L"X-Form", form}}});
+        EXPECT_EQ(SizeOf(stream), size);
+        EXPECT_HR(size == Unknown ? STG_E_SEEKERROR : S_OK, Seek(stream, 0, STREAM_SEEK_END));
+        EXPECT_OK(Seek(stream, 0));
+        EXPECT_EQ(ReadText(stream), Content(0, 1000));
+    }
+}
+
+TEST(HttpStream, OpensWhateverTheStatus) {
+    EXPECT_EQ(Response(Open(Url(L"/missing/0"), {.bufferSize = Buffered})).status, 404);
+
+    const auto empty = Open(Url(L"/ranges/0"), {.bufferSize = Buffered});
+    EXPECT_EQ(Response(empty).status, 416);
+    EXPECT_HR(S_FALSE, ReadNothing(empty));
+
+    const auto head = Open(Url(L"/ranges/1000"), {.flags = HttpHeadRequest, .bufferSize = Buffered});
+    EXPECT_EQ(Response(head).headers[L"CONTENT-LENGTH"], L"1000");
+    EXPECT_HR(STG_E_FILENOTFOUND, ReadNothing(head));
+    EXPECT_HR(STG_E_FILENOTFOUND, Seek(head, 0));
+
+    EXPECT_HR(HRESULT_FROM_WIN32(ERROR_INTERNET_CANNOT_CONNECT), TryOpen(L"http://127.0.0.1:1/"));
+}
+
+TEST(HttpStream, FollowsRedirectsUnlessToldNotTo) {
+    const auto stream = Open(Url(L"/moved/1000"));
+    ASSERT_OK(Seek(stream, 500));
+    EXPECT_EQ(ReadText(stream), Content(500, 500));
+    EXPECT_TRUE(Response(stream).redirected);
+    EXPECT_EQ(Response(stream).url.View(), Url(L"/ranges/1000"));
+    EXPECT_TRUE(Response(Open(Url(L"/query/1000?old"))).redirected);
+
+    const Response unfollowed(Open(Url(L"/moved/1000"), {.flags = HttpReload | HttpNoRedirect}));
+    EXPECT_EQ(unfollowed.status, 302);
+    EXPECT_FALSE(unfollowed.redirected);
+}
+
+Options RedirectTo(const std::wstring& location) {
+    return {.headers = {{L"X-To", location}}};
+}
+
+TEST(HttpStream, RequestsALocationAsItIsWritten) {
+    const std::wstring target = L"/echo/a%2Fb~/0?key=a~b%2B_-&next=http://c//d";
+    for (const std::wstring& location : {target, Url(target) + L"#part", Url(target).substr(5), L".." + target}) {
+        EXPECT_THAT(ReadText(Open(Url(L"/to/0?old"), RedirectTo(location))), StartsWith("GET " + ToUtf8(target) + " "))
+            << ToUtf8(location);
+    }
+}
+
+TEST(HttpStream, GivesUpOnRedirectsThatLeadNowhere) {
+    constexpr HRESULT Failed = HRESULT_FROM_WIN32(ERROR_HTTP_REDIRECT_FAILED);
+    EXPECT_HR(Failed, TryOpen(Url(L"/circle/0")));
+    EXPECT_HR(Failed, TryOpen(Url(L"/to/0"), RedirectTo(L"file:///C:/secret.txt")));
+}
+
+TEST(HttpStream, LogsInWithTheUserInformation) {
+    const auto login = [](const wchar_t* userInfo, int realm, long flags = HttpReload) {
+        return Response(Open(Url(Format(L"/private/%d", realm)).insert(7, userInfo), {.flags = flags}));
+    };
+    EXPECT_EQ(login(L"", 1).status, 401);
+    EXPECT_EQ(login(L"ann:wrong@", 2).status, 401);
+    EXPECT_EQ(login(L"guest@", 3, HttpReload | HttpNoAuthentication).status, 401);
+    EXPECT_EQ(login(L"guest@", 4).status, 206);
+    const Response response = login(L"ann:p%40ss%3Aword@", 5);
+    EXPECT_EQ(response.status, 206);
+    EXPECT_FALSE(response.redirected);
+}
+
+TEST(HttpStream, ALoginFollowsARedirectOnlyOnItsOwnServer) {
+    const std::wstring start = Url(L"/to/0").insert(7, L"guest@");
+    const std::wstring elsewhere = Url(L"/private/other/6").replace(7, 9, L"localhost");
+    EXPECT_EQ(Response(Open(start, RedirectTo(elsewhere))).status, 401);
+    EXPECT_EQ(Response(Open(start, RedirectTo(Url(L"/private/own/7")))).status, 206);
+}
+
+TEST(HttpStream, ARefusedSeekCostsNothing) {
+    for (const long bufferSize : {0L, Buffered}) {
+        const auto stream = Open(Url(L"/plain/300000"), {.bufferSize = bufferSize});
+        EXPECT_EQ(SizeOf(stream), 300'000);
+        EXPECT_EQ(ReadText(stream, 10), Content(0, 10));
+        EXPECT_HR(E_UNEXPECTED, Seek(stream, 200'000));
+        EXPECT_HR(E_UNEXPECTED, Seek(stream, 0, STREAM_SEEK_END));
+        EXPECT_TRUE(ReadToTheEnd(stream) == Content(10, 299'990)) << bufferSize;
+    }
+}
+
+TEST(HttpStream, BytesFromAnotherPlaceAreNeverDelivered) {
+    for (const wchar_t* path : {L"/forgetful/300000", L"/shifted/300000", L"/failing/300000"}) {
+        SCOPED_TRACE(ToUtf8(path));
+        const auto stream = Open(Url(path));
+        EXPECT_HR(STG_E_SEEKERROR, Seek(stream, 200'000));
+        EXPECT_HR(STG_E_FILENOTFOUND, ReadNothing(stream));
+
+        const auto buffered = Open(Url(path), {.bufferSize = Buffered});
+        EXPECT_HR(STG_E_SEEKERROR, Seek(buffered, 200'000));
+        EXPECT_EQ(ReadText(buffered, 100), Content(0, 100));
+    }
+    EXPECT_HR(STG_E_FILENOTFOUND, ReadNothing(Open(Url(L"/late/1000"))));
+}
+
+TEST(HttpStream, EndsWhereTheServerBreaksOff) {
+    for (const long bufferSize : {0L, Buffered}) {
+        const auto stream = Open(Url(L"/broken/300000"), {.bufferSize = bufferSize});
+        EXPECT_TRUE(ReadToTheEnd(stream) == Content(0, FaultAt));
+        EXPECT_EQ(SizeOf(stream), std::int64_t{FaultAt});
+        EXPECT_HR(S_FALSE, ReadNothing(stream));
+    }
+}
+
+TEST(HttpStream, GivesUpOnAServerThatStalls) {
+    // Side by side, since each takes the whole time-out.
+    auto silent = std::async(std::launch::async, [] { return TryOpen(Url(L"/silent/0")); });
+    const auto stream = Open(Url(L"/stalled/300000"));
+    std::string bytes(300'000, '\0');
+    ULONG count = 0;
+    EXPECT_HR(STG_E_READFAULT, stream->Read(bytes.data(), bytes.size(), &count));
+    EXPECT_LE(count, FaultAt);
+    EXPECT_TRUE(bytes.starts_with(Content(0, count)));
+    EXPECT_EQ(SizeOf(stream), count);
+    EXPECT_HR(S_FALSE, ReadNothing(stream));
+    EXPECT_TRUE(FAILED(silent.get()));
+}
+
+TEST(HttpStream, ABroadcastCanBeReadOnAndOn) {
+    const auto stream = AccessorOf<IStream>(Url(L"/radio/100000").replace(0, 4, L"shout"), Accessor::Stream);
+    EXPECT_EQ(SizeOf(stream), Unknown);
+    EXPECT_THAT(ReadText(stream, 100'000), HasSubstr(Content(0, 99'000)));
+    for (int megabyte = 0; megabyte < 10; ++megabyte) ASSERT_EQ(ReadText(stream, 1 << 20).size(), 1u << 20);
+}
+
+/// While it lives, the system trusts a server's own certificate.
+class Trust {
+public:
+    explicit Trust(const std::wstring& server) {
+        Bytes pem = ReadBytes(Setting(server + L"_CERTIFICATE"));
+        BYTE der[4096];
+        DWORD size = sizeof der;
+        const bool isAdded = CryptStringToBinaryA(reinterpret_cast<char*>(pem.data()), pem.size(),
+                                                  CRYPT_STRING_BASE64HEADER, der, &size, nullptr, nullptr) &&
+                             CertAddEncodedCertificateToStore(roots_, X509_ASN_ENCODING, der, size,
+                                                              CERT_STORE_ADD_REPLACE_EXISTING, &certificate_);
+        ThrowIfFailed(isAdded ? S_OK : ResultFromLastError());
+        CertControlStore(roots_, 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    }
+    ~Trust() {
+        CertDeleteCertificateFromStore(certificate_);
+        CertCloseStore(roots_, 0);
+    }
+
+private:
+    const HCERTSTORE roots_ = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+    PCCERT_CONTEXT certificate_ = nullptr;
+};
+
+TEST(HttpsStream, NeedsATrustedCertificateForTheHost) {
+    const Trust secure(L"SECURE");
+    const Trust impostor(L"IMPOSTOR");
+    const auto stream = Open(Setting(L"SECURE_SERVER") + L"/ranges/100000");
+    ASSERT_OK(Seek(stream, 99'000));
+    EXPECT_EQ(ReadText(stream), Content(99'000, 1000));
+    EXPECT_FALSE(Response(stream).redirected);
+    EXPECT_EQ(SizeOf(Open(Url(L"/to/0"), RedirectTo(Setting(L"SECURE_SERVER") + L"/ranges/10"))), 10);
+    EXPECT_HR(HRESULT_FROM_WIN32(ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR),
+              TryOpen(Setting(L"SECURE_SERVER") + L"/to/0", RedirectTo(Url(L"/ranges/10"))));
+
+    EXPECT_HR(HRESULT_FROM_WIN32(ERROR_INTERNET_SEC_CERT_CN_INVALID),
+              TryOpen(Setting(L"IMPOSTOR_SERVER") + L"/ranges/1000"));
+    EXPECT_HR(HRESULT_FROM_WIN32(ERROR_INTERNET_INVALID_CA), TryOpen(Setting(L"STRANGER_SERVER") + L"/ranges/1000"));
+}
+
+}  // namespace
+}  // namespace kvds::test

@@ -1,0 +1,75 @@
+import os
+import re
+import shutil
+import unittest
+
+import harness
+from web_server import WebServer
+
+# What follows from where an object is, and not from its content; a folder stands in for a missing album.
+PLACE_KEYS = re.compile(r"  (Album|OriginalURI|ParentURI|ParentFolderName|CreationTime|ModificationTime) ")
+
+
+class Http(harness.TestCase):
+    def setUp(self):
+        super().setUp()
+        self.server = self.enterContext(WebServer(self.folder))
+
+    def encode(self, name, *options, seconds=20):
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"sine=d={seconds}", *options, self.folder / name)
+        return self.folder / name
+
+    def values(self, uri):
+        return [line for line in self.kvds("meta", uri).stdout.splitlines()[1:] if not PLACE_KEYS.match(line)]
+
+    def secure_server(self, name, host):
+        key, certificate, identity = (self.folder / f"{name}.{kind}" for kind in ("key", "crt", "pem"))
+        harness.tool("openssl", "genpkey", "-quiet", "-algorithm", "RSA", "-out", key)
+        harness.tool("openssl", "req", "-x509", "-key", key, "-subj", f"/O={name}/CN={host}", "-out", certificate)
+        identity.write_text(key.read_text() + certificate.read_text())
+        os.environ[f"KVDS_{name}_CERTIFICATE"] = harness.windows_path(certificate)
+        os.environ[f"KVDS_{name}_SERVER"] = self.enterContext(WebServer(self.folder, identity)).url
+
+    def test_the_streams_themselves(self):
+        os.environ["KVDS_WEB_SERVER"] = self.server.url
+        self.secure_server("SECURE", "127.0.0.1")
+        self.secure_server("STRANGER", "127.0.0.1")
+        self.secure_server("IMPOSTOR", "elsewhere.invalid")
+        self.run_program("http_stream_tests")
+
+    def test_a_song_has_its_local_values_and_is_not_fetched_whole(self):
+        tags = "-metadata", "title=Über", "-write_id3v1", "1"
+        song = self.encode("song.mp3", "-b:a", "320k", "-compression_level", "9", *tags, seconds=200)
+        remote = self.values(f"{self.server.url}/paced/song.mp3")
+        self.assertEqual(remote, self.values(song))
+        self.assertRegex("\n".join(remote), r"(?s)Duration +200\n.*Title +Über\n")
+        self.assertLessEqual(len(self.server.starts), 6, self.server.starts)
+        self.assertLess(self.server.sent, song.stat().st_size / 2)
+
+    def test_a_server_without_ranges_still_gives_what_the_beginning_holds(self):
+        song = self.encode("song.mp3", "-metadata", "title=Bells")
+        self.assertEqual(self.values(f"{self.server.url}/plain/song.mp3"), self.values(song))
+        self.assertEqual(self.server.starts, [0])
+
+    def test_other_formats_have_their_local_values(self):
+        for name in "zoom.mp4", "zoom.avi", "small-bells.ogg", "doorbell.wav":
+            with self.subTest(name):
+                shutil.copy(harness.ROOT / "samples" / name, self.folder)
+                self.assertEqual(self.values(f"{self.server.url}/moved/{name}"), self.values(self.folder / name))
+
+    def test_asking_for_the_metadata_of_a_broadcast_returns(self):
+        self.encode("live.mp3", "-id3v2_version", "0", "-write_xing", "0", seconds=2)
+        self.encode("live.ogg", seconds=2)
+        self.encode("live.aac", seconds=2)
+        station = self.server.url.replace("http", "shout")
+        for path, expected in (("radio/live.mp3", r"BitRate +64000"), ("endless/live.mp3", r"BitRate +64000"),
+                               ("endless/live.ogg", r"Format +OGG"), ("endless/live.aac", r"Format +AAC")):
+            with self.subTest(path):
+                values = "\n".join(self.values(f"{station}/{path}"))
+                self.assertRegex(values, expected)
+                self.assertNotIn("Duration", values)
+
+
+for variable in "http_proxy", "https_proxy":
+    os.environ.pop(variable, None)
+unittest.main()
