@@ -33,7 +33,6 @@ std::shared_ptr<CMetaDataFactory> Create() {
 // clang-format off
 constexpr BuiltInReader Readers[] = {
     {Create<CBasicInfoReader>, 0.1},
-    {Create<CBasicInfoReader>, 0.1}, {Create<CMpegAudioReader>, 0.4}, {Create<CMidiReader>, 0.5},
     {Create<CAviReader>, 0.5},
     {Create<CMp4Reader>, 0.6},
     {Create<CAacReader>, 0.5},
