@@ -1,6 +1,9 @@
 #include <limits>
+#include <set>
+#include <typeindex>
 
 #include "foundation/Errors.h"
+#include "metadata/engine/BuiltInReaders.h"
 #include "metadata/engine/MetaDataFactoryChain.h"
 #include "support/MetaData.h"
 #include "support/Test.h"
@@ -52,6 +55,14 @@ TEST(Engine, RunsEveryFactoryByPriorityFromTheSamePosition) {
     stream->before = [](TestStream::Call) { return E_ABORT; };
     EXPECT_HR(E_FAIL, engine.ExtractFromStream(nullptr, stream.Get(), target));
     EXPECT_EQ(log, "");
+}
+
+TEST(Engine, HasEachBuiltInReaderOnce) {
+    std::set<std::type_index> seen;
+    for (const BuiltInReader& row : GetBuiltInReaders()) {
+        const auto reader = row.create();
+        EXPECT_TRUE(seen.insert(typeid(*reader)).second) << typeid(*reader).name();
+    }
 }
 
 class ClientFactory final : public ComObject<IKVDSMetaDataFactory> {};
