@@ -1,17 +1,15 @@
 #include "metadata/mpeg/MpegSystemReader.h"
 
 #include "foundation/Errors.h"
-#include "foundation/text/Text.h"
 #include "metadata/mime/FormatNames.h"
 #include "metadata/mime/MediaClasses.h"
+#include "metadata/mime/MimeTypeRegistry.h"
 #include "metadata/mpeg/CdxaStream.h"
 #include "metadata/mpeg/MpegPesReader.h"
 #include "metadata/mpeg/VideoHeaders.h"
 
 namespace kvds {
 namespace {
-
-constexpr const wchar_t* MimeTypes[] = {L"video/mpeg", L"video/mp1s", L"video/mpeg2", L"video/mp2t", L"video/mp2p"};
 
 /// The most that one pass reads.
 constexpr std::int64_t WindowSize = 512 * 1024;
@@ -53,6 +51,11 @@ void DescribeVideo(const MpegVideoInfo& video, const CMetaDataSection& stream) {
     } else if (video.height > 0) {
         stream.SetDouble(Key::AspectRatio, PelAspects[video.aspectRatioCode] * video.width / video.height);
     }
+}
+
+std::optional<PtsRange> ReadTimeStamps(auto&& packets) {
+    packets.ReadToEnd();
+    return packets.GetPtsRange();
 }
 
 /// The passes over one file.
@@ -132,18 +135,18 @@ private:
         if (video && IsSequenceHeader(*video)) DescribeVideo(*video, stream);
         if (!IsAnyRequested(extraction_.requested, {Key::Duration})) return S_OK;
 
-        head.ReadToEnd();
-        if (head.GetPtsRange()) NoteDuration(id, head.GetPtsRange()->smallest);
+        if (const auto stamps = ReadTimeStamps(head)) NoteDuration(id, stamps->smallest);
         return S_OK;
     }
 
     /// The object lasts as long as its longest video stream.
     void NoteDuration(int id, std::int64_t firstTimeStamp) {
         if (!SeekToTail()) return;
-        CMpegPesReader tail = BeginPass(id);
-        tail.ReadToEnd();
-        if (!tail.GetPtsRange()) return;
-        const auto seconds = static_cast<long>((tail.GetPtsRange()->largest - firstTimeStamp) / TimeStampsPerSecond);
+        // The tail of a program stream may begin with any byte, also with one that looks like a transport packet's.
+        const auto tail =
+            isTransportStream_ ? ReadTimeStamps(BeginPass(id)) : ReadTimeStamps(CMpegDirectPesReader(BeginPass(), id));
+        if (!tail) return;
+        const auto seconds = static_cast<long>((tail->largest - firstTimeStamp) / TimeStampsPerSecond);
         extraction_.container.SetLong(Key::Duration, std::max(seconds, extraction_.container.GetLong(Key::Duration)));
     }
 
@@ -172,7 +175,7 @@ private:
 }  // namespace
 
 bool CMpegSystemReader::Accepts(const std::wstring& mimeType) const {
-    return std::ranges::any_of(MimeTypes, [&](const wchar_t* own) { return EqualsIgnoreCase(mimeType, own); });
+    return IsMimeTypeAmong(mimeType, {L"video/mpeg", L"video/mp1s", L"video/mpeg2", L"video/mp2t", L"video/mp2p"});
 }
 
 HRESULT CMpegSystemReader::Read(Extraction& extraction) {

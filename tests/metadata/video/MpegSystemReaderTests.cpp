@@ -78,6 +78,13 @@ TEST(MpegSystemReader, GivesNoDurationUnlessAskedAndAbleToReachTheEnd) {
     EXPECT_VALUES(MainOf(Extract(stream.Get())), {{"ContainerFormat", "MPEG2_TS"}, {"Duration", Absent}});
 }
 
+TEST(MpegSystemReader, TimesAProgramStreamWhoseTailBeginsWithASyncByte) {
+    constexpr std::size_t TailSize = 512 * 1024;
+    Bytes film = Video(L"track.mpg");
+    film.at(film.size() - TailSize) = 0x47;
+    EXPECT_VALUES(MainOf(Extract(film, L"track.mpg")), {{"Duration", "8"}});
+}
+
 /// A file of several gigabytes that repeats a short one.
 class RepeatingStream final : public StreamObject<> {
 public:
