@@ -33,6 +33,10 @@ constexpr std::size_t TrackIndex = 29;
 constexpr long FirstYear = 1000;
 constexpr long LastYear = 9998;
 
+/// Begins both the header and the footer of an APE tag.
+constexpr std::string_view ApeMagic = "APETAGEX";
+constexpr std::size_t ApeFooterSize = 32;
+
 /// S_FALSE when the stream ends in no block.
 HRESULT ReadBlock(CStreamEditor& stream, std::uint64_t streamSize, Id3v1Block& block) {
     if (streamSize <= Id3v1Size) return S_FALSE;
@@ -43,7 +47,8 @@ HRESULT ReadBlock(CStreamEditor& stream, std::uint64_t streamSize, Id3v1Block& b
     const ByteSpan bytes = std::span(tail).subspan(Before);
     if (!BeginsWith(bytes, Id3v1Magic)) return S_FALSE;
     // The three letters may by chance be part of another kind of tag, which must not be written over.
-    if (BeginsWith(tail, "APETAGEX") || BeginsWith(bytes.last(Id3v2FooterSize), Id3v2FooterMagic)) return S_FALSE;
+    const bool isInApeTag = BeginsWith(tail, ApeMagic) || BeginsWith(bytes.last(ApeFooterSize), ApeMagic);
+    if (isInApeTag || BeginsWith(bytes.last(Id3v2FooterSize), Id3v2FooterMagic)) return S_FALSE;
     std::memcpy(&block, bytes.data(), sizeof block);
     return S_OK;
 }

@@ -71,10 +71,24 @@ TEST(Id3Writing, TheBlockLeavesOutWhatItCannotHoldAndSparesLookalikes) {
     MainOf(values).SetLong(Key::ProductionYear, 9999);
     EXPECT_TRUE(Written(Audio + V1{"old", "A"}.Block(), values).ends_with(Audio + V1{"T"}.Block()));
 
-    const std::string ape = Audio + "APETAGEX" + Noise(123);
-    EXPECT_TRUE(Written(ape, values).ends_with(ape + V1{"T"}.Block()));
+    for (const std::string& ape : {"APETAGEX" + Noise(123), "TAGGER" + Noise(90) + "APETAGEX" + Noise(24)}) {
+        EXPECT_TRUE(Written(Audio + ape, values).ends_with(Audio + ape + V1{"T"}.Block()));
+    }
     const std::string frame = Frame4("PRIV", "TAG" + Noise(115));
     EXPECT_THAT(Written(Audio + TagWithFooter(frame), values), testing::HasSubstr(frame));
+}
+
+TEST(Id3Writing, LeavesAnotherFormatAloneWhateverItsName) {
+    std::string transportStream;
+    while (transportStream.size() < 40'000) transportStream += 'G' + Noise(187);
+    const auto values = Changed(Audio, L"T", Key::Title);
+    for (const std::string& content :
+         {"\0\0\0\x18"s + "ftypM4A " + Audio, "RIFF\0\0\1\0WAVEid3 \x63\0\0\0"s + Tag(3, Composer, 99) + Audio,
+          transportStream}) {
+        const auto stream = StreamOver(content);
+        EXPECT_HR(S_FALSE, Write(stream, values));
+        EXPECT_TRUE(Same(ContentOf(stream), content));
+    }
 }
 
 TEST(Id3Writing, KeepsWhatItDoesNotManage) {
