@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/streams/ByteReader.h"
-#include "foundation/streams/ReadBytesAt.h"
+#include "foundation/streams/ReadBytes.h"
 #include "foundation/text/Text.h"
 
 namespace kvds {

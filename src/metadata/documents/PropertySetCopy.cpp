@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "foundation/streams/ByteReader.h"
-#include "foundation/streams/ReadBytesAt.h"
+#include "foundation/streams/ReadBytes.h"
 
 namespace kvds {
 namespace {

@@ -1,5 +1,6 @@
 #include "metadata/id3/Id3v2Factory.h"
 
+#include "foundation/streams/ReadBytes.h"
 #include "metadata/id3/Id3v2Fields.h"
 #include "metadata/id3/Id3v2Location.h"
 
@@ -21,9 +22,9 @@ struct PlacedTag {
 
 /// S_OK or S_FALSE.
 HRESULT HasMagicAt(CStreamWrapper stream, std::uint64_t offset, std::string_view magic) {
-    std::string found(magic.size(), '\0');
-    if (!stream.SeekTo(offset) || stream.Read(found.data(), found.size()) < 0) return stream.GetLastResult();
-    return found == magic ? S_OK : S_FALSE;
+    const bool isThere = BeginsWith(ReadBytesAt(stream, offset, magic.size()), magic);
+    RETURN_IF_FAILED(stream.GetLastResult());
+    return isThere ? S_OK : S_FALSE;
 }
 
 HRESULT ReadForRewriting(const CStreamWrapper& stream, std::uint64_t offset, PlacedTag& placed) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/streams/ByteReader.h"
+#include "metadata/mime/Signature.h"
 
 // The fixed parts of an ID3v2 tag, and the two ways in which it keeps clear of MPEG's sync pattern.
 
@@ -48,10 +49,6 @@ struct Id3v2Header {
 
 constexpr bool IsKnownId3v2Version(std::uint8_t version) {
     return version >= 2 && version <= 4;
-}
-
-inline bool BeginsWith(ByteSpan bytes, std::string_view magic) {
-    return ByteReader(bytes).Text(magic.size()) == magic;
 }
 
 /// A syncsafe integer has seven bits in each of its four bytes.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "foundation/streams/ReadBytesAt.h"
+#include "foundation/streams/ReadBytes.h"
 #include "metadata/image/JpegHead.h"
 
 namespace kvds {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/streams/ReadBytesAt.h"
+#include "foundation/streams/ReadBytes.h"
 
 namespace kvds {
 namespace {

@@ -1,10 +1,11 @@
 #include "metadata/mime/MimeSniffers.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
+#include "foundation/streams/ReadBytes.h"
 #include "metadata/asf/AsfHeaderParser.h"
+#include "metadata/mime/Signature.h"
 #include "metadata/mpeg/AudioFrame.h"
 
 namespace kvds {
@@ -13,7 +14,7 @@ namespace {
 using namespace std::string_view_literals;
 
 struct Signature {
-    /// The content's first bytes, with "?" for any byte.
+    /// As BeginsWith takes it.
     std::string_view pattern;
     const wchar_t* mimeType;
 };
@@ -50,17 +51,6 @@ constexpr Signature Signatures[] = {
     {"{\\rtf1"sv, L"text/richtext"},
 };
 
-bool Matches(std::string_view pattern, std::string_view head) {
-    const auto fits = [](char expected, char actual) { return expected == '?' || expected == actual; };
-    return std::ranges::equal(pattern, head.substr(0, pattern.size()), fits);
-}
-
-template <std::size_t Count>
-std::optional<std::array<std::uint8_t, Count>> ReadExactly(CStreamWrapper& stream) {
-    std::array<std::uint8_t, Count> bytes;
-    return stream.Read(bytes.data(), Count) == Count ? std::optional(bytes) : std::nullopt;
-}
-
 struct BoxHeader {
     /// With the header; 0 for a box that runs to the end of the data.
     std::uint64_t size;
@@ -69,16 +59,12 @@ struct BoxHeader {
 
 std::optional<BoxHeader> ReadBoxHeader(CStreamWrapper& stream) {
     constexpr std::uint64_t LargeSizeFollows = 1;
-    const auto bytes = ReadExactly<8>(stream);
-    if (!bytes) return std::nullopt;
-    ByteReader in(*bytes);
+    constexpr std::size_t LargeHeaderSize = 16;
+    const auto bytes = ReadUpTo(stream, LargeHeaderSize);
+    ByteReader in(bytes);
     BoxHeader box{in.U32BE(), std::string(in.FourCC())};
-    if (box.size != LargeSizeFollows) return box;
-
-    const auto largeSize = ReadExactly<8>(stream);
-    if (!largeSize) return std::nullopt;
-    box.size = ByteReader(*largeSize).U64BE();
-    return box;
+    if (box.size == LargeSizeFollows) box.size = in.U64BE();
+    return in.Ok() ? std::optional(box) : std::nullopt;
 }
 
 const wchar_t* GetMimeType(AudioLayer layer) {
@@ -104,13 +90,12 @@ bool CMimeSniffer::Sniff(IStream* stream, CMetaDataKeySet& mimeTypes) const {
 }
 
 CMetaDataKeySet CMagicTableSniffer::Recognize(CStreamWrapper& stream, std::uint64_t) const {
-    const auto bytes = ReadExactly<SignatureWindow>(stream);
-    if (!bytes) return {};
-    const std::string_view head = ByteReader(*bytes).Text(SignatureWindow);
+    const auto head = ReadUpTo(stream, SignatureWindow);
+    if (head.size() < SignatureWindow) return {};
 
     CMetaDataKeySet mimeTypes;
     for (const Signature& signature : Signatures) {
-        if (Matches(signature.pattern, head)) mimeTypes.Add(signature.mimeType);
+        if (BeginsWith(head, signature.pattern)) mimeTypes.Add(signature.mimeType);
     }
     return mimeTypes;
 }

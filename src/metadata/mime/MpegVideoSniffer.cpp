@@ -1,5 +1,4 @@
-#include <vector>
-
+#include "foundation/streams/ReadBytes.h"
 #include "metadata/mime/MimeSniffers.h"
 #include "metadata/mpeg/CdxaStream.h"
 #include "metadata/mpeg/MpegPesReader.h"
@@ -19,8 +18,8 @@ CStreamBitReader OpenWindow(IStream* stream) {
 
 /// A recording may begin in the middle of a packet.
 bool IsTransportStream(CStreamWrapper& stream) {
-    std::vector<std::uint8_t> window(TestWindow);
-    if (stream.Read(window.data(), TestWindow) != TestWindow) return false;
+    const auto window = ReadUpTo(stream, TestWindow);
+    if (window.size() < TestWindow) return false;
     for (std::size_t first = 0; first < TsPacketSize; ++first) {
         std::size_t packet = first;
         while (packet < TestWindow && window[packet] == TsSyncByte) packet += TsPacketSize;

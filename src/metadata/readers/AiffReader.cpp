@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "foundation/streams/ByteReader.h"
+#include "foundation/streams/ReadBytes.h"
 #include "metadata/mime/FormatNames.h"
 #include "metadata/mime/MimeTypeRegistry.h"
 #include "metadata/readers/ReaderSupport.h"

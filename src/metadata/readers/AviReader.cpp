@@ -6,6 +6,8 @@
 #include <bit>
 #include <optional>
 
+#include "foundation/streams/ByteReader.h"
+#include "foundation/streams/ReadBytes.h"
 #include "metadata/mime/FormatNames.h"
 #include "metadata/mime/MimeTypeRegistry.h"
 #include "metadata/readers/ReaderSupport.h"

@@ -1,6 +1,7 @@
 #include "metadata/readers/OggPages.h"
 
-#include "metadata/readers/ReaderSupport.h"
+#include "foundation/streams/ByteReader.h"
+#include "foundation/streams/ReadBytes.h"
 
 namespace kvds {
 

@@ -1,8 +1,11 @@
 #include "metadata/readers/OggReader.h"
 
+#include "foundation/streams/ByteReader.h"
+#include "foundation/streams/ReadBytes.h"
 #include "metadata/mime/FormatNames.h"
 #include "metadata/mime/MediaClasses.h"
 #include "metadata/mime/MimeTypeRegistry.h"
+#include "metadata/mime/Signature.h"
 #include "metadata/readers/OggComments.h"
 #include "metadata/readers/ReaderSupport.h"
 
@@ -40,7 +43,7 @@ void DescribeVorbis(ByteReader in, const CMetaDataSection& audio) {
 
 /// A logical stream's first packet identifies its codec, and its second holds the comments.
 struct Codec {
-    /// What the first packet starts with; "?" stands for any byte.
+    /// What the first packet starts with.
     std::string_view signature;
     /// What the second has in front of the vendor string.
     std::uint32_t commentHeaderSize;
@@ -64,10 +67,8 @@ constexpr Codec Codecs[] = {
 };
 
 const Codec* IdentifyCodec(ByteSpan packet) {
-    const auto matches = [](char wanted, char found) { return wanted == '?' || wanted == found; };
     for (const Codec& codec : Codecs) {
-        const std::string_view start = ByteReader(packet).Text(codec.signature.size());
-        if (packet.size() >= codec.minPacketSize && std::ranges::equal(codec.signature, start, matches)) return &codec;
+        if (packet.size() >= codec.minPacketSize && BeginsWith(packet, codec.signature)) return &codec;
     }
     return nullptr;
 }

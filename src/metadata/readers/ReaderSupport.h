@@ -1,21 +1,12 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
-#include "foundation/streams/ByteReader.h"
 #include "metadata/engine/FormatReader.h"
 
+// What the readers share in writing their findings into the metadata.
 namespace kvds {
-
-/// The next bytes of the stream: fewer at its end, none when it fails.
-inline std::vector<std::uint8_t> ReadUpTo(CStreamWrapper& stream, std::size_t count) {
-    std::vector<std::uint8_t> bytes(count);
-    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(stream.Read(bytes.data(), count), 0)));
-    return bytes;
-}
 
 constexpr std::uint64_t DivideToNearest(std::uint64_t value, std::uint32_t divisor) {
     return value / divisor + (value % divisor + divisor / 2) / divisor;
