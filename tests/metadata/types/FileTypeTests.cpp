@@ -26,7 +26,7 @@ TEST(FileType, FollowsFromTheExtensionOfAFile) {
         // Of several types or classes, the first in ordinal order.
         {L"C:\\clip.mpg", "video/mp1s", "object.item.videoItem.movie"},
         {L"C:\\a.ram", "audio/x-pn-realaudio", "object.container.playlistContainer"},
-        {L"C:\\a.ogg", "application/ogg", "object.item"},
+        {L"C:\\a.zip", "application/octet-stream", "object.item"},
         {L"C:\\data.mp3\\readme", Absent, "object.item"},
         {L"http://host/song.mp3", Absent, "object.item"},
         {L"", Absent, "object.item"},
@@ -88,8 +88,8 @@ TEST(Sniffers, RecogniseTheFilesOfRealEncodersAndLeaveTheStreamWhereItStood) {
 TEST(Sniffers, DrawTheirLinesAtTheRightPlace) {
     const Bytes oddBox = Box("wide", 8);
     const Bytes tsPacket = Resized({0x47}, 188);
-    const Bytes mpeg1Packet{0, 0, 1, 0xC0, 0, 2, 0x0F, 0x55};
-    const Bytes mpeg2Packet{0, 0, 1, 0xC0, 0, 4, 0x80, 0, 0, 0x55};
+    const Bytes mpeg1Packet{0, 0, 1, 0xE0, 0, 2, 0x0F, 0x55};
+    const Bytes mpeg2Packet{0, 0, 1, 0xE0, 0, 4, 0x80, 0, 0, 0x55};
     const Bytes adtsFrameOfNoLength{0xFF, 0xF1, 0x50, 0x80, 0, 0, 0};
     const std::tuple<const char*, Bytes, std::wstring> cases[] = {
         {"a signature", Resized(ToBytes("Rar!\x1A\x07"), 16), L"application/rar"},
