@@ -81,6 +81,7 @@ TEST(MpegSystemReader, GivesNoDurationUnlessAskedAndAbleToReachTheEnd) {
 TEST(MpegSystemReader, TimesAProgramStreamWhoseTailBeginsWithASyncByte) {
     constexpr std::size_t TailSize = 512 * 1024;
     Bytes film = Video(L"track.mpg");
+    film.push_back(0);  // Otherwise its packets lie where those of a transport stream would.
     film.at(film.size() - TailSize) = 0x47;
     EXPECT_VALUES(MainOf(Extract(film, L"track.mpg")), {{"Duration", "8"}});
 }
