@@ -1,7 +1,7 @@
-// The entry points of KVCommonFramework.dll, which stands in for the product's common framework.
+// The classes of KVCommonFramework.dll, which stands in for the product's common framework.
 
+#include "common/StandIn.h"
 #include "foundation/com/Com.h"
-#include "foundation/com/ComServer.h"
 #include "foundation/com/ProxyEntryPoints.h"
 #include "framework/events/EventDispatcher.h"
 #include "framework/events/EventQueue.h"
@@ -51,32 +51,17 @@ const ClassEntry Classes[] = {
     {CLSID_KVDSCrawler, L"KVDSCrawler", CreateInstanceOf<CCrawler>},
 };
 
-ComServer server(Classes);
-
 }  // namespace
 }  // namespace kvds::framework
 
-using kvds::framework::server;
+constinit const kvds::StandIn kvds::ThisStandIn{
+    .classes = framework::Classes,
+    .getClassObject = PrxDllGetClassObject,
+    .canUnloadNow = PrxDllCanUnloadNow,
+    .registerServer = PrxDllRegisterServer,
+    .unregisterServer = PrxDllUnregisterServer,
+};
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* reserved) {
     return PrxDllMain(module, reason, reserved);
-}
-
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    const HRESULT result = server.GetClassObject(clsid, iid, object);
-    return result == CLASS_E_CLASSNOTAVAILABLE ? PrxDllGetClassObject(clsid, iid, object) : result;
-}
-
-STDAPI DllCanUnloadNow() {
-    return PrxDllCanUnloadNow() == S_OK ? server.CanUnloadNow() : S_FALSE;
-}
-
-STDAPI DllRegisterServer() {
-    RETURN_IF_FAILED(server.RegisterClasses());
-    return PrxDllRegisterServer();
-}
-
-STDAPI DllUnregisterServer() {
-    RETURN_IF_FAILED(server.UnregisterClasses());
-    return PrxDllUnregisterServer();
 }

@@ -1,7 +1,6 @@
-// The COM entry points of MapiStandIn.dll. Registering it displaces Outlook and its MAPI library, so only tests do
-// that.
+// What MapiStandIn.dll registers. That displaces Outlook and its MAPI library, so only tests do it.
 
-#include "foundation/com/ComServer.h"
+#include "common/StandIn.h"
 #include "foundation/com/Registry.h"
 #include "mapi/Outlook.h"
 
@@ -15,28 +14,20 @@ const kvds::ClassEntry Classes[] = {
      L"Outlook.Application"},
 };
 
-kvds::ComServer server(Classes);
+HRESULT WINAPI RegisterMailClient() try {
+    wchar_t path[MAX_PATH]{};
+    if (!GetModuleFileNameW(kvds::ThisModule(), path, MAX_PATH - 1)) return kvds::ResultFromLastError();
+    return kvds::SetRegistryText(HKEY_LOCAL_MACHINE, MailClientKey, L"DLLPathEx", path);
+}
+CATCH_RETURN()
+
+HRESULT WINAPI UnregisterMailClient() try { return kvds::DeleteRegistryTree(HKEY_LOCAL_MACHINE, MailClientKey); }
+CATCH_RETURN()
 
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    return server.GetClassObject(clsid, iid, object);
-}
-
-STDAPI DllCanUnloadNow() {
-    return server.CanUnloadNow();
-}
-
-STDAPI DllRegisterServer() try {
-    wchar_t path[MAX_PATH]{};
-    if (!GetModuleFileNameW(kvds::ThisModule(), path, MAX_PATH - 1)) return kvds::ResultFromLastError();
-    RETURN_IF_FAILED(kvds::SetRegistryText(HKEY_LOCAL_MACHINE, MailClientKey, L"DLLPathEx", path));
-    return server.RegisterClasses();
-}
-CATCH_RETURN()
-
-STDAPI DllUnregisterServer() try {
-    RETURN_IF_FAILED(kvds::DeleteRegistryTree(HKEY_LOCAL_MACHINE, MailClientKey));
-    return server.UnregisterClasses();
-}
-CATCH_RETURN()
+constinit const kvds::StandIn kvds::ThisStandIn{
+    .classes = Classes,
+    .registerServer = RegisterMailClient,
+    .unregisterServer = UnregisterMailClient,
+};

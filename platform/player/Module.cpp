@@ -1,6 +1,6 @@
-// The entry points of PlayerStandIn.dll. Registering it displaces the real player, so only tests do that.
+// What PlayerStandIn.dll registers. That displaces the real player, so only tests do it.
 
-#include "foundation/com/ComServer.h"
+#include "common/StandIn.h"
 #include "player/Player.h"
 
 namespace {
@@ -9,22 +9,6 @@ const kvds::ClassEntry Classes[] = {
     {__uuidof(WindowsMediaPlayer), L"PlayerStandIn", kvds::CreateInstanceOf<kvds::player::CPlayer>},
 };
 
-kvds::ComServer server(Classes);
-
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    return server.GetClassObject(clsid, iid, object);
-}
-
-STDAPI DllCanUnloadNow() {
-    return server.CanUnloadNow();
-}
-
-STDAPI DllRegisterServer() {
-    return server.RegisterClasses();
-}
-
-STDAPI DllUnregisterServer() {
-    return server.UnregisterClasses();
-}
+constinit const kvds::StandIn kvds::ThisStandIn{.classes = Classes};

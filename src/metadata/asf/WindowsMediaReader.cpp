@@ -77,16 +77,15 @@ bool IsUnchanged(IAsfHeaderParser* header, const HeaderProperty& property, const
 
 /// The keys that the section has, or lacks, just as the file reads. Writing those could only lose what reading does not
 /// show: the "/12" of the track "3/12", or an attribute that lies where the parser does not look.
-CMetaDataKeySet FindUnchangedKeys(const std::wstring& path, const CMetaDataSection& section) {
-    CMetaDataKeySet keys;
+HRESULT FindUnchangedKeys(const std::wstring& path, const CMetaDataSection& section, CMetaDataKeySet& keys) {
     ComPtr<IStream> file;
+    RETURN_IF_FAILED(SHCreateStreamOnFileW(path.c_str(), STGM_READ | STGM_SHARE_DENY_NONE, &file));
     ComPtr<IAsfHeaderParser> header;
-    if (FAILED(SHCreateStreamOnFileW(path.c_str(), STGM_READ | STGM_SHARE_DENY_NONE, &file))) return keys;
-    if (FAILED(ParseHeader(file.Get(), header))) return keys;
+    RETURN_IF_FAILED(ParseHeader(file.Get(), header));
     for (const HeaderProperty& property : HeaderProperties) {
         if (IsUnchanged(header.Get(), property, section)) keys.Add(property.key);
     }
-    return keys;
+    return S_OK;
 }
 
 void DescribeVideo(IAsfStreamInfo* info, const CMetaDataSection& stream) {
@@ -157,7 +156,11 @@ HRESULT CWindowsMediaReader::WriteToUri(BSTR uri, CMediaMetaData& source) {
     RETURN_IF_FAILED(source.GetContainerSection(section));
     if (std::ranges::count(MimeTypes, section.GetString(Key::MimeType)) == 0) return E_FAIL;
     const std::wstring& path = location->GetLocalPath();
-    return editor_.Write(path, section, FindUnchangedKeys(path, section));
+
+    // Of a header that cannot be read the section has no value, so that writing it would delete them all.
+    CMetaDataKeySet unchanged;
+    RETURN_IF_FAILED(FindUnchangedKeys(path, section, unchanged));
+    return editor_.Write(path, section, unchanged);
 }
 
 }  // namespace kvds

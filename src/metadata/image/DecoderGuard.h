@@ -9,4 +9,9 @@ namespace kvds {
 /// than the file's bytes could hold or than fit into 2 GiB, and pages without an end.
 bool IsSafeToDecode(CStreamWrapper image);
 
+/// Whether what GDI+ saves of the image may take its place. It would make a camera's raw file, which is a TIFF file,
+/// into its preview, round samples of 16 bits, and drop layers and a PNG file's animation. Reading the copy back cannot
+/// tell, since GDI+ never saw any of that.
+bool IsSafeToEncodeAnew(CStreamWrapper image);
+
 }  // namespace kvds

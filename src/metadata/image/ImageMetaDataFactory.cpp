@@ -109,7 +109,7 @@ HRESULT CImageMetaDataFactory::WriteToUri(BSTR uri, CMediaMetaData& source) {
     FileReplacement file(location->GetLocalPath());
     RETURN_IF_FAILED(file.OpenOriginal());
     if (mimeType == JpegType) return WriteJpegProperties(file, section);
-    if (!IsSafeToDecode(CStreamWrapper(file.GetOriginal()))) return E_FAIL;
+    if (!IsSafeToEncodeAnew(CStreamWrapper(file.GetOriginal()))) return E_FAIL;
     const GdiPlusSession session(gdiPlus_);
     return session.IsStarted() ? WriteGdiPlusProperties(session, mimeType, file, section) : E_FAIL;
 }

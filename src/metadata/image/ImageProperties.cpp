@@ -107,6 +107,11 @@ std::optional<FILETIME> ImageProperties::GetTime() const {
     return ParseTime(GetText(TimeField.tag).value_or(L""));
 }
 
+/// Such as "2006-11-16 10:20", but not the zeros or blanks of a clock that was never set.
+bool ImageProperties::HasUnreadTime() const {
+    return !GetTime() && GetText(TimeField.tag).value_or(L"").find_first_of(L"123456789") != std::wstring::npos;
+}
+
 void ImageProperties::CopyTo(const CMetaDataSection& section) const {
     for (const auto& [tag, key, reading] : Fields) {
         const auto* number = Get<std::uint16_t>(tag);
@@ -139,6 +144,8 @@ void ImageProperties::CopyTo(const CMetaDataSection& section) const {
 HRESULT ImageProperties::PlanEdits(const CMetaDataSection& section, std::vector<ExifEdit>& edits) const {
     for (const auto& [tag, key, reading] : {TitleField, CommentField, CreatorField, TimeField}) {
         const bool isTime = reading == Reading::Time;
+        // The section then has the time when the file was made, which is no match for when the picture was.
+        if (isTime && HasUnreadTime()) continue;
         const auto present = isTime ? FormatTime(GetTime()) : GetText(tag);
         if (!section.Has(key)) {
             if (present) edits.push_back({tag, std::nullopt});

@@ -19,7 +19,8 @@ public:
     void CopyTo(const CMetaDataSection& section) const;
 
     /// What gives the image the section's title, comment, creator and creation time. A field that reads as the section
-    /// has it needs no edit. Fails when a value would not read back as it is, such as a text outside the code page.
+    /// has it needs no edit, and a date in a form that is not read gets none. Fails when a value would not read back as
+    /// it is, such as a text outside the code page.
     HRESULT PlanEdits(const CMetaDataSection& section, std::vector<ExifEdit>& edits) const;
 
     /// What the image must have after the edits.
@@ -33,6 +34,7 @@ private:
 
     std::optional<std::wstring> GetText(ExifTag tag) const;
     std::optional<FILETIME> GetTime() const;
+    bool HasUnreadTime() const;
 
     std::map<ExifTag, ExifValue> values_;
 };

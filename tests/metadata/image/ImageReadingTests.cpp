@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "Pictures.h"
 #include "foundation/streams/ByteReader.h"
 #include "foundation/text/Text.h"
@@ -106,6 +108,20 @@ TEST(ImageReader, KeepsFromTheDecodersWhatTheyWouldChokeOn) {
     }
     EXPECT_VALUES(StreamOf(Extract(Picture(L"blank.png"), L"a.png"), 0), {{"Resolution", "5000x4000"}});
     EXPECT_VALUES(StreamOf(Extract(Picture(L"icon.ico"), L"a.ico"), 0), {{"Resolution", "64x48"}});
+}
+
+TEST(ImageReader, GivesUpOnPagesThatOverlap) {
+    // Each of the 200 directories begins four bytes after the one before, and claims all the entries there can be.
+    constexpr std::uint32_t LinkDistance = 2 + 0xFFFF * 12;
+    Bytes tiff = ToBytes("II*\0\x08\0\0\0"sv);
+    tiff.resize(1 << 20);
+    for (std::uint32_t directory = 8, next = 12; directory < 808; directory = next, next += 4) {
+        tiff[directory] = tiff[directory + 1] = 0xFF;
+        std::memcpy(&tiff[directory + LinkDistance], &next, sizeof next);
+    }
+    const auto stream = Make<TestStream>(tiff, L"C:\\pages.tif");
+    EXPECT_VALUES(StreamOf(Extract(stream.Get()), 0), {{"StreamFormat", "TIFF"}, {"Resolution", Absent}});
+    EXPECT_LT(stream->bytesRead, 20u << 20);
 }
 
 TEST(ImageReader, SurvivesDamagedPictures) {

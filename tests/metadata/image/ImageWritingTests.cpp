@@ -3,7 +3,9 @@
 #include "Pictures.h"
 #include "foundation/FileTime.h"
 #include "metadata/image/ImageMetaDataFactory.h"
+#include "metadata/image/JpegHead.h"
 #include "support/Extraction.h"
+#include "support/TestStream.h"
 #include "support/UriWriting.h"
 
 namespace kvds::test {
@@ -84,6 +86,18 @@ TEST_F(ImageWriter, LeavesAloneWhatItDidNotReadOrNeedNotChange) {
     Open(Overwritten(odd, "2006:11:16", "0000:00:00"));
     EXPECT_OK(Write(Key::Comment, L"Harbour at dawn "));
     EXPECT_TRUE(IsUntouched());
+}
+
+TEST_F(ImageWriter, GivesTheFilesTimeToAnUnsetClockButNotForADateInAnotherForm) {
+    for (const auto& [date, expected] : {std::pair{"2006-11-16 10.20.30", "2006-11-16 10.20.30"},
+                                         std::pair{"0000:00:00 00:00:00", "2020:01:01 00:00:00"}}) {
+        Open(Overwritten(Picture(L"intel.jpg"), "2006:11:16 10:20:30", date));
+        MainOf(metaData).SetDateTime(Key::CreationTime, FromTicks(132223104000000000));
+        ASSERT_OK(Write(Key::Title, L"Fog"));
+        const auto written = Make<TestStream>(ReadBytes(path), path);
+        const auto head = ReadJpegHead(CStreamWrapper(written.Get()));
+        EXPECT_EQ(std::get<std::string>(head->exif->Find(0x0132).value()), expected);
+    }
 }
 
 TEST_F(ImageWriter, RefusesWhatWouldNotReadBack) {
@@ -188,6 +202,29 @@ TEST_F(ImageWriter, ReplacesAnotherFormatOnlyWithACopyThatReadsBack) {
     }
     EXPECT_OK(Write(Key::Creator, L"Ada"));
     EXPECT_TRUE(IsUntouched());
+}
+
+TEST_F(ImageWriter, NeverSavesAPictureOfWhichGdiPlusSeesOnlyAPart) {
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"scan.tif", true},    {L"deep.tif", false}, {L"negative.dng", false},
+        {L"picture.png", true}, {L"deep.png", false}, {L"animation.png", false},
+    };
+    for (const auto& [name, isSaved] : cases) {
+        static bool wasSaved;
+        wasSaved = false;
+        struct Fake {
+            static Gdiplus::Status WINAPI Save(Gdiplus::GpImage*, const WCHAR*, const CLSID*,
+                                               const Gdiplus::EncoderParameters*) {
+                wasSaved = true;
+                return Gdiplus::GenericError;
+            }
+        };
+        GdiPlusApi gdiPlus = SavingAs(name, Gdiplus::Ok);
+        gdiPlus.GdipSaveImageToFile = Fake::Save;
+        Open(Picture(name), L"picture");
+        EXPECT_HR(E_FAIL, Write(Key::Creator, L"Bo", std::move(gdiPlus)));
+        EXPECT_EQ(wasSaved, isSaved) << name;
+    }
 }
 
 TEST_F(ImageWriter, SavesEveryFrameAndNeverTradesAnAnimationForAName) {

@@ -75,6 +75,18 @@ TEST_F(WindowsMediaWriter, FlushesNothingOnceAnAttributeIsRefused) {
     EXPECT_EQ(ReadBytes(path), ReadBytes(Film));
 }
 
+TEST_F(WindowsMediaWriter, KeepsTheAttributesOfAHeaderThatItCannotRead) {
+    constexpr std::size_t SecondReservedByte = 29;
+    const UniqueModule standIn = LoadWindowsMediaStandIn();
+    Bytes song = ReadBytes(Song);
+    song[SecondReservedByte] = 0;
+    const std::wstring odd = folder.Write(L"odd.wma", song);
+    const auto unread = ExtractFile(odd);
+    MainOf(unread).SetString(Key::Title, L"Ebb");
+    EXPECT_HR(S_FALSE, WriteToUri(odd, unread));
+    EXPECT_EQ(ReadBytes(odd), song);
+}
+
 TEST_F(WindowsMediaWriter, FailsCleanlyWithoutAWorkingEditor) {
     values.SetString(Key::Title, L"Bars");
     EXPECT_HR(S_FALSE, WriteToUri(path, metaData));
