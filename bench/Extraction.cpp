@@ -32,7 +32,7 @@ public:
         for (const auto& [path, files] : folders_) {
             const auto directory = OpenFolder(path);
             for (const Bstr& name : files) {
-                RequireDuration(Open<IKVDSGetObjectMetaData>(directory.Get(), name, Accessor::GetObjectMetaData),
+                RequireFormat(Open<IKVDSGetObjectMetaData>(directory.Get(), name, Accessor::GetObjectMetaData),
                                 flags);
             }
         }
@@ -42,7 +42,7 @@ public:
         for (const auto& [path, files] : folders_) {
             for (const Bstr& name : files) {
                 const std::wstring uri = path + L'\\' + name.ToString();
-                RequireDuration(Open<IKVDSGetObjectMetaData>(factory_.Get(), uri, Accessor::GetObjectMetaData), flags);
+                RequireFormat(Open<IKVDSGetObjectMetaData>(factory_.Get(), uri, Accessor::GetObjectMetaData), flags);
             }
         }
     }
@@ -68,14 +68,14 @@ private:
                 ReadFile(file, tail, sizeof tail, &read, nullptr) && CloseHandle(file));
     }
 
-    static void RequireDuration(const ComPtr<IKVDSGetObjectMetaData>& accessor, long flags) {
+    static void RequireFormat(const ComPtr<IKVDSGetObjectMetaData>& accessor, long flags) {
         ComPtr<IKVCFMetaData> metaData;
         ThrowIfFailed(accessor->GetObjectMetaData(flags, &metaData));
         Require(metaData);
         ComPtr<IKVCFPropertyContainer> properties;
         ThrowIfFailed(metaData->GetProperties(&properties));
-        ComPtr<IKVCFPropertyValue> duration;
-        Require(properties->GetValue(Key::Duration, &duration) == S_OK);
+        ComPtr<IKVCFPropertyValue> format;
+        Require(properties->GetValue(Key::ContainerFormat, &format) == S_OK);
     }
 
     const ComPtr<IKVDSUriAccessFactory> factory_ = Create<IKVDSUriAccessFactory>(CLSID_KVDSUriAccessFactory);
