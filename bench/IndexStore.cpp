@@ -1,6 +1,7 @@
 #include <span>
 
 #include "Bench.h"
+#include "foundation/AccessorNames.h"
 #include "foundation/indexing/IndexStoreClient.h"
 #include "foundation/properties/Keys.h"
 #include "foundation/properties/PropertyHelper.h"

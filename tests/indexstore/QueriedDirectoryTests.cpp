@@ -61,9 +61,10 @@ protected:
 
 TEST_F(QueriedDirectory, GroupsRealFilesByAlbumAndThenByArtist) {
     const auto sample = [](const std::wstring& name) { return ReadBytes(KVDS_SAMPLES + name); };
+    // The one without tags is filed under the name of its folder.
     for (const std::wstring name : {L"chimes.mp3", L"night-bells.mp3", L"small-bells.ogg", L"zoom.avi"}) {
-        const auto file =
-            AccessorOf<IKVDSGetObjectMetaData>(folder.Write(name, sample(name)), Accessor::GetObjectMetaData);
+        const auto file = AccessorOf<IKVDSGetObjectMetaData>(folder.Write(L"Clips\\" + name, sample(name)),
+                                                             Accessor::GetObjectMetaData);
         ComPtr<IKVCFMetaData> metaData;
         ASSERT_OK(file->GetObjectMetaData(ExtractAlways | StoreExtracted, &metaData));
     }
@@ -72,8 +73,8 @@ TEST_F(QueriedDirectory, GroupsRealFilesByAlbumAndThenByArtist) {
         byAlbum->AddCategoryWithDisplayName(Bstr(L"By artist").Get(), Bstr(L"Artists").Get(), By(Key::Creator).Get()));
 
     const Directory albums = Grouped(byAlbum);
-    EXPECT_EQ(NamesOf(albums), (Texts{L"Overtones", L"Pure Tones", NoValue}));
-    EXPECT_EQ(ChildIdsOf(Open(Open(albums, NoValue), L"Artists")), Texts{NoValue});
+    EXPECT_EQ(NamesOf(albums), (Texts{L"Clips", L"Overtones", L"Pure Tones"}));
+    EXPECT_EQ(ChildIdsOf(Open(Open(albums, L"Clips"), L"Artists")), Texts{NoValue});
     const Directory album = Open(albums, L"Pure Tones");
     EXPECT_EQ(NamesOf(album), (Texts{L"By artist", L"Morning Chimes", L"夜の鐘"}));
     EXPECT_EQ(TitleOf(albums, L"Pure Tones"), L"Pure Tones");
@@ -149,7 +150,7 @@ TEST_F(QueriedDirectory, AnItemTellsAFailingStoreFromOneThatHasNothing) {
     EXPECT_FALSE(metaData);
 
     sqlite3* database = nullptr;
-    sqlite3_open16((folder / L"Index.db").c_str(), &database);
+    sqlite3_open16((folder / L"Objects.db").c_str(), &database);
     EXPECT_EQ(sqlite3_exec(database, "DROP TABLE objects", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(database);
     EXPECT_TRUE(FAILED(source->GetMetaData(0, &metaData)));

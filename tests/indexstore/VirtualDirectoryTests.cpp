@@ -158,5 +158,27 @@ TEST_F(VirtualDirectory, ReachesASingleThreadedApartmentWithoutAProxy) {
     });
 }
 
+class UnsubscribingQueue final : public ComObject<IKVCFEventQueue> {
+public:
+    STDMETHODIMP PostEvent(IKVCFEvent*) override {
+        ++events;
+        return subscription->Unsubscribe();
+    }
+    STDMETHODIMP WaitForEvent(long, IKVCFEvent**) override { return E_NOTIMPL; }
+
+    ComPtr<IKVCFEventSubscription> subscription;
+    int events = 0;
+};
+
+TEST_F(VirtualDirectory, AQueueInAnotherApartmentMayUnsubscribeFromInsideAnEvent) {
+    const Filled directory = NewDirectory();
+    const auto queue = Make<UnsubscribingQueue>();
+    ApartmentThread apartment;
+    apartment.Run([&] { queue->subscription = Watcher(directory, nullptr, queue).subscription; });
+    Add(directory, L"First");
+    Add(directory, L"Second");
+    EXPECT_EQ(queue->events, 1);
+}
+
 }  // namespace
 }  // namespace kvds::test

@@ -1,5 +1,6 @@
 #include "indexstore/events/DirectorySubscriptionList.h"
 
+#include <memory>
 #include <ranges>
 
 #include "indexstore/events/Subscriber.h"
@@ -10,30 +11,39 @@ class CDirectorySubscription final : public ComObject<IKVCFEventSubscription, IK
 public:
     HRESULT Initialize(CDirectorySubscriptionList* owner, IKVCFEventQueue* queue, IKVCFEventContext* context) {
         owner_ = owner;
-        return subscriber_.Attach(queue, context);
+        subscriber_ = std::make_shared<CSubscriber>();
+        return subscriber_->Attach(queue, context);
     }
 
     STDMETHODIMP GetContext(IKVCFEventContext** context) override {
-        const CCritSecLock guard(&lock_);
-        return subscriber_.GetContext(context);
+        const auto subscriber = GetSubscriber();
+        return subscriber ? subscriber->GetContext(context) : ClearOut(context);
     }
 
     STDMETHODIMP GetQueue(IKVCFEventQueue** queue) override {
-        const CCritSecLock guard(&lock_);
-        return subscriber_.GetQueue(queue);
+        const auto subscriber = GetSubscriber();
+        return subscriber ? subscriber->GetQueue(queue) : ClearOut(queue);
     }
 
     STDMETHODIMP Unsubscribe() override {
+        std::shared_ptr<CSubscriber> leaving;  // Released outside the lock.
         const CCritSecLock guard(&lock_);
-        // First, since the queue or the context may have the last reference to the directory.
+        leaving.swap(subscriber_);
         if (owner_) std::exchange(owner_, nullptr)->Remove(this);
-        subscriber_.Revoke();
         return S_OK;
     }
 
+    /// Posting under the lock makes Unsubscribe wait for the event. That will not do for a queue in an apartment, whose
+    /// thread may be the one that unsubscribes; such a queue still gets an event that was already on its way.
     HRESULT PostChangeEvent() {
-        const CCritSecLock guard(&lock_);
-        return subscriber_.PostChangeEvent();
+        std::shared_ptr<CSubscriber> subscriber;
+        {
+            const CCritSecLock guard(&lock_);
+            subscriber = subscriber_;
+            if (!subscriber) return E_INVALIDARG;
+            if (subscriber->IsQueueFreeThreaded()) return subscriber->PostChangeEvent();
+        }
+        return subscriber->PostChangeEvent();
     }
 
     void Detach() {
@@ -42,8 +52,14 @@ public:
     }
 
 private:
+    std::shared_ptr<CSubscriber> GetSubscriber() {
+        const CCritSecLock guard(&lock_);
+        return subscriber_;
+    }
+
     CCritSec lock_;
-    CSubscriber subscriber_;
+    /// NULL once the subscription has been ended.
+    std::shared_ptr<CSubscriber> subscriber_;
     CDirectorySubscriptionList* owner_ = nullptr;
 };
 

@@ -8,20 +8,8 @@ HRESULT CSubscriber::Attach(IKVCFEventQueue* queue, IKVCFEventContext* context) 
     ComPtr<IUnknown> event;
     RETURN_IF_FAILED(CreateDirEntryEvent(context, DirEntryChanged, &event));
     RETURN_IF_FAILED(event.As(&event_));
+    isQueueFreeThreaded_ = TryQuery<IKVCFFreeThreaded>(queue).Get() != nullptr;
     return queue_.Attach(queue);
-}
-
-void CSubscriber::Revoke() {
-    queue_.Revoke();
-    event_.Reset();
-}
-
-HRESULT CSubscriber::GetContext(IKVCFEventContext** context) const {
-    return event_ ? event_->GetContext(context) : ClearOut(context);
-}
-
-HRESULT CSubscriber::GetQueue(IKVCFEventQueue** queue) const {
-    return queue_.IsEmpty() ? ClearOut(queue) : queue_.CopyTo(queue);
 }
 
 HRESULT CSubscriber::PostChangeEvent() const {
