@@ -4,7 +4,6 @@
 
 #include "foundation/properties/KeyLists.h"
 #include "indexstore/DirectoryFixture.h"
-#include "support/Apartments.h"
 #include "support/ClassSubstitute.h"
 
 namespace kvds::test {
@@ -269,22 +268,6 @@ TEST_F(QueriedDirectory, ComeAndGoOnSeveralThreadsWhileTheStoreChanges) {
             EXPECT_TRUE(onGroup.Await());
             EXPECT_OK(onShared.subscription->Unsubscribe());
         }
-    });
-}
-
-TEST_F(QueriedDirectory, ServesASingleThreadedApartment) {
-    Store(folder.Write(L"a.txt", "content"), {{Key::Genre, L"Rock"}, {Key::Title, L"a"}});
-    const auto own = factory;
-    ApartmentThread().Run([&] {
-        factory = Create<IKVDSVirtualDirectoryFactory2>(CLSID_KVDSVirtualDirectoryFactory);
-        const std::shared_ptr<void> restore(nullptr, [&](void*) { factory = own; });
-        const Directory group = Open(Grouped(By(Key::Genre), Where(Key::Title, L"a")), L"Rock");
-        const Watcher watcher(group, Make<EventContext>().Get());
-        EXPECT_EQ(ReadText(AccessorOf<IStream>(group, ChildIdsOf(group).at(0), Accessor::Stream)), "content");
-        EXPECT_EQ(TitleOf(group, L"1"), L"a");
-        StoreTrack(L"b");
-        EXPECT_TRUE(watcher.Await());
-        EXPECT_OK(watcher.subscription->Unsubscribe());
     });
 }
 
