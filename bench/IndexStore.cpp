@@ -1,6 +1,7 @@
 #include <span>
 
 #include "Bench.h"
+#include "foundation/AccessorNames.h"
 #include "foundation/indexing/IndexStoreClient.h"
 #include "foundation/properties/Keys.h"
 #include "foundation/properties/PropertyHelper.h"
@@ -68,6 +69,26 @@ public:
         }
     }
 
+    /// All the music by album, with the list built.
+    ComPtr<IKVDSDirectory> GroupByAlbum() const {
+        const auto factory = Create<IKVDSVirtualDirectoryFactory>(CLSID_KVDSVirtualDirectoryFactory);
+        ComPtr<IKVDSDirectoryCategorizer> categorizer;
+        ComPtr<IKVDSDirectory> albums;
+        ThrowIfFailed(factory->CreateCategorizer(Key::Album, nullptr, &categorizer));
+        ThrowIfFailed(categorizer->SetSortKeys(sortKeys_.Get(), VARIANT_TRUE));
+        const ComPtr<IUnknown> music = Where(Key::UPnPMediaClass, MusicClass, nullptr);
+        ThrowIfFailed(factory->CreateCategorizedDirectory(categorizer.Get(), music.Get(), &albums));
+        Require(std::ssize(ChildIdsOf(albums.Get())) == size_ / TracksPerAlbum);
+        return albums;
+    }
+
+    void OpenAlbums(IKVDSDirectory* albums) const {
+        for (int i = 0; i < Probes; ++i) {
+            const auto album = Open<IKVDSDirectory>(albums, Bstr(AlbumOf(i * (size_ / Probes))), Accessor::Directory);
+            Require(ChildIdsOf(album.Get()).size() == TracksPerAlbum);
+        }
+    }
+
 private:
     static ComPtr<IKVCFStringList> ByTrackNumber() {
         const auto builder = Create<IKVCFStringListBuilder>(CLSID_KVCFStringList);
@@ -124,7 +145,9 @@ private:
 void MeasureIndexStore(const Setting&) {
     Collection collection;
     const auto probe = [&] {
-        return BestSeconds(5, {[&] { collection.LookUpTracks(); }, [&] { collection.SelectAlbums(); }});
+        const auto albums = collection.GroupByAlbum();
+        return BestSeconds(5, {[&] { collection.LookUpTracks(); }, [&] { collection.SelectAlbums(); },
+                               [&] { collection.OpenAlbums(albums.Get()); }, [&] { collection.GroupByAlbum(); }});
     };
     collection.GrowTo(SmallCollection);
     const auto small = probe();
@@ -136,6 +159,9 @@ void MeasureIndexStore(const Setting&) {
     Report("looking one up among 100,000 / among 1,000", large[0] / small[0], AtMost(3));
     Report("selecting an album among 100,000 objects, microseconds", large[1] * Microseconds / Probes);
     Report("selecting an album among 100,000 objects / among 1,000", large[1] / small[1], AtMost(3));
+    Report("grouping 100,000 objects into 10,000 albums, seconds", large[3]);
+    Report("opening and listing one of those groups, microseconds", large[2] * Microseconds / Probes);
+    Report("opening a group among 100,000 objects / among 1,000", large[2] / small[2], AtMost(3));
 }
 
 }  // namespace kvds::bench

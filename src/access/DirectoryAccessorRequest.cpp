@@ -9,6 +9,9 @@ namespace {
 using Handler = IKVDSDirectoryAccessorRequestHandler;
 using Callback = IKVDSDirectoryAccessorRequestHandlerCallback;
 
+/// Far more than any nesting of directories takes. Beyond that, the redirects are taken to run in a circle.
+constexpr int MaxPasses = 1000;
+
 /// One request: what its handlers see of it, and the loop that calls them.
 class CDirectoryAccessorRequest final
     : public ComObject<IKVDSDirectoryAccessorRequest, IKVDSDirectoryAccessorRequestCallbackRegistration> {
@@ -57,6 +60,7 @@ private:
     KVDSRequestStatus status_ = RequestNotHandled;
     State state_ = State::New;
     HRESULT failure_ = S_OK;
+    int passes_ = 0;
 };
 
 STDMETHODIMP CDirectoryAccessorRequest::SetStatus(KVDSRequestStatus status) {
@@ -102,6 +106,7 @@ void CDirectoryAccessorRequest::RunRequestSteps(DirAccHandlerSource& providers, 
 /// One pass through the chain for one target.
 HRESULT CDirectoryAccessorRequest::RunRequestStep(DirAccHandlerSource& providers, Variant& result) {
     const Target target = *std::exchange(redirect_, std::nullopt);
+    if (++passes_ > MaxPasses) return HRESULT_FROM_WIN32(ERROR_CANT_RESOLVE_FILENAME);
 
     ComPtr<Handler> handler;
     RETURN_IF_FAILED(target.directory->QueryInterface(IID_PPV_ARGS(&handler)));

@@ -13,7 +13,9 @@
 #include "access/local/LocalFSProvider.h"
 #include "devtest/InvokeTest.h"
 #include "indexstore/GlobalConfig.h"
+#include "indexstore/directories/VirtualDirectoryFactory.h"
 #include "indexstore/feeds/SearchDataFeedFactory.h"
+#include "indexstore/tree/IndexStoreProvider.h"
 #include "metadata/engine/MetaDataFactoryRegistry.h"
 #include "sources/outlook/OutlookProvider.h"
 #include "sources/wml/WmlProvider.h"
@@ -71,6 +73,9 @@ constinit const ClassEntry Classes[] = {
     {CLSID_KVDSUriAccessProviderHTTPStream, L"KVDSUriAccessProviderHTTPStream",
      CreateInstanceOf<KVDSUriAccessProviderHTTPStream>, Both, L"KVDataServices.KVDSUriAccessProviderH.1",
      L"KVDataServices.KVDSUriAccessProviderHTT", TypeLibrary},
+    {CLSID_KVDSUriAccessProviderIndexStore, L"KVDSUriAccessProviderIndexStore",
+     CreateInstanceOf<KVDSUriAccessProviderIndexStore>, Both, L"KVDataServices.KVDSUriAccessProviderI.1",
+     L"KVDataServices.KVDSUriAccessProviderInd", TypeLibrary},
     {CLSID_KVDSUriAccessProviderLocalFS, L"KVDSUriAccessProviderLocalFS",
      CreateInstanceOf<KVDSUriAccessProviderLocalFS>, Both, L"KVDataServices.KVDSUriAccessProviderL.1",
      L"KVDataServices.KVDSUriAccessProviderLoc", TypeLibrary},
@@ -79,6 +84,8 @@ constinit const ClassEntry Classes[] = {
      L"KVDataServices.KVDSUriAccessProviderOut", TypeLibrary},
     {CLSID_KVDSUriAccessProviderWML, L"KVDSUriAccessProviderWML", CreateInstanceOf<KVDSUriAccessProviderWML>, Both,
      L"KVDataServices.KVDSUriAccessProviderW.1", L"KVDataServices.KVDSUriAccessProviderWML", TypeLibrary},
+    {CLSID_KVDSVirtualDirectoryFactory, L"KVDSVirtualDirectoryFactory", CreateInstanceOf<KVDSVirtualDirectoryFactory>,
+     Free, L"KVDataServices.KVDSVirtualDirectoryFact.1", L"KVDataServices.KVDSVirtualDirectoryFactor", TypeLibrary},
     {CLSID_KVSearchDataFeedFactory, L"KVSearchDataFeedFactory", CreateInstanceOf<KVSearchDataFeedFactory>, Free,
      L"KVDataServices.KVSearchDataFeedFactor.1", L"KVDataServices.KVSearchDataFeedFactory", TypeLibrary},
 };

@@ -1,5 +1,6 @@
 import contextlib
 import unittest
+import urllib.parse
 
 import harness
 
@@ -44,6 +45,14 @@ class Console(harness.TestCase):
         result = self.kvds("scan", self.folder / "missing", expect=1)
         self.assertEqual(result.stdout, "Scanning not successful\n")
         self.assertRegex(result.stderr, r"^kvds: .*missing: .*\(0x80070002\)\n$")
+
+    def test_list_walks_the_tree_of_what_was_scanned(self):
+        self.assertEqual(self.kvds("list", "kvdsis://user/").stdout, "")
+        self.kvds("scan", self.folder)
+        self.assertRegex(self.kvds("list", "kvdsis://user/").stdout, r"^folder +-  Z:\n$")
+        uri = "kvdsis://user/Z%3A" + urllib.parse.quote(str(self.folder.resolve()))
+        self.assertRegex(self.kvds("list", uri).stdout, r"^folder +-  Björk #1\nitem +-  東京 100%.txt\n$")
+        self.assertRegex(self.kvds("list", uri + "/Bj%C3%B6rk%20%231").stdout, r"^item +-  below.txt\n$")
 
     def test_help_and_misuse(self):
         self.assertRegex(self.kvds("--help").stdout, r"(?s)list .*meta ")

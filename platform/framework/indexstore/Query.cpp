@@ -33,7 +33,9 @@ HRESULT HandOut(const std::vector<Match>& matches, long* count, KVCFQueryRecord*
     return SetOut(count, static_cast<long>(matches.size()));
 }
 
-class CQuery final : public ComObject<IKVCFQueryCondition, IKVCFQuery, IOwnQuery, IKVCFFreeThreaded> {
+/// Not free-threaded, so that another apartment gets a proxy, which COM unwraps on its way back. Given the object
+/// itself, that apartment may hand back a proxy of its own making, behind which the store cannot see.
+class CQuery final : public ComObject<IKVCFQueryCondition, IKVCFQuery, IOwnQuery> {
 public:
     CQuery(std::shared_ptr<CIndexDatabase> database, Condition condition)
         : database_(std::move(database)), condition_(std::move(condition)) {}

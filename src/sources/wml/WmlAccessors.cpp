@@ -1,7 +1,7 @@
 #include "sources/wml/WmlAccessors.h"
 
 #include "access/PathResolution.h"
-#include "foundation/FileTime.h"
+#include "access/accessors/TimelessBasicInfo.h"
 #include "foundation/properties/Keys.h"
 #include "foundation/text/Text.h"
 #include "sources/wml/WmlTables.h"
@@ -10,12 +10,8 @@ namespace kvds {
 namespace {
 
 template <KVDSEntryAttributes Attributes>
-class CWMLBasicInfo final : public ComObject<IKVDSDirEntryBasicInfo> {
+class CWMLBasicInfo final : public TimelessBasicInfo<> {
 public:
-    STDMETHODIMP GetTimes(FILETIME* creation, FILETIME* lastWrite, FILETIME* lastAccess) override {
-        for (FILETIME* time : {creation, lastWrite, lastAccess}) SetOut(time, UnknownTime);
-        return creation && lastWrite && lastAccess ? S_OK : E_POINTER;
-    }
     STDMETHODIMP GetSize(ULONGLONG* size) override { return SetOut(size, 0); }
     STDMETHODIMP GetAttributes(long* attributes) override { return SetOut(attributes, Attributes); }
 };
