@@ -21,6 +21,7 @@ void MeasureExtraction(const Setting& setting);
 void MeasureGrowth(const Setting& setting);
 void MeasureIndexStore(const Setting& setting);
 void MeasureListing(const Setting& setting);
+void MeasurePlaylists(const Setting& setting);
 
 /// The time of each piece of work: the shortest of several rounds, in which they take turns.
 std::vector<double> BestSeconds(int rounds, const std::vector<std::function<void()>>& works);

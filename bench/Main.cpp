@@ -15,10 +15,8 @@ struct Benchmark {
 };
 
 constexpr Benchmark Benchmarks[] = {
-    {L"extraction", MeasureExtraction},
-    {L"growth", MeasureGrowth},
-    {L"index", MeasureIndexStore},
-    {L"listing", MeasureListing},
+    {L"extraction", MeasureExtraction}, {L"growth", MeasureGrowth},       {L"index", MeasureIndexStore},
+    {L"listing", MeasureListing},       {L"playlists", MeasurePlaylists},
 };
 
 /// Without names, runs them all.

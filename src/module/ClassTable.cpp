@@ -17,6 +17,7 @@
 #include "indexstore/feeds/SearchDataFeedFactory.h"
 #include "indexstore/tree/IndexStoreProvider.h"
 #include "metadata/engine/MetaDataFactoryRegistry.h"
+#include "playlists/PlaylistManager.h"
 #include "sources/outlook/OutlookProvider.h"
 #include "sources/wml/WmlProvider.h"
 
@@ -28,6 +29,7 @@ using enum ThreadingModel;
 // The entries name type libraries that other parts of the product install.
 constexpr wchar_t TypeLibrary[] = L"{13588D33-C949-4D27-B43A-66DA4B96E1FA}";
 constexpr wchar_t FindFileTypeLibrary[] = L"{4DAFD8B2-DE42-45BA-A52E-CFB7060B83FD}";
+constexpr wchar_t PlaylistTypeLibrary[] = L"{99EEB98E-C1CF-423c-B2ED-133E8B760EC1}";
 
 // Most ProgIDs are cut to the 39 characters that COM allows. Where that makes them equal, the last class has them.
 constinit const ClassEntry Classes[] = {
@@ -56,6 +58,8 @@ constinit const ClassEntry Classes[] = {
      L"KVDataServices.KVDSLocalFSLaunchItem.1", L"KVDataServices.KVDSLocalFSLaunchItem", TypeLibrary},
     {CLSID_KVDSMetaDataFactoryRegistry, L"KVDSMetaDataFactoryRegistry", CreateInstanceOf<KVDSMetaDataFactoryRegistry>,
      Both, L"KVDataServices.KVDSMetaDataFactoryReg.1", L"KVDataServices.KVDSMetaDataFactoryRegis", TypeLibrary},
+    {CLSID_KVDSPlaylistManager, L"KVDSPlaylistManager", CreateInstanceOf<KVDSPlaylistManager>, Both,
+     L"KVDataServices.KVDSPlaylistManager.1", L"KVDataServices.KVDSPlaylistManager", PlaylistTypeLibrary},
     {CLSID_KVDSUriAccessFactory, L"KVDSUriAccessFactory", CUriAccessFactoryClassFactory::CreateInstance, Free,
      L"KVDataServices.KVDSUriAccessFactory.1", L"KVDataServices.KVDSUriAccessFactory", TypeLibrary},
     {CLSID_KVDSUriAccessProviderGenericStream, L"KVDSUriAccessProviderGenericStream",

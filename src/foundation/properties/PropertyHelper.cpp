@@ -12,14 +12,6 @@ void CPropertyHelper::Attach(IKVCFPropertyContainer* container) {
     factory_ = CPropertyValueFactory(factory.Get());
 }
 
-HRESULT CPropertyHelper::AttachToProperties(IKVCFMetaData* metaData) {
-    if (!metaData) return E_POINTER;
-    ComPtr<IKVCFPropertyContainer> container;
-    RETURN_IF_FAILED(metaData->GetProperties(&container));
-    Attach(container.Get());
-    return container ? S_OK : E_POINTER;
-}
-
 ComPtr<IKVCFPropertyValue> CPropertyHelper::GetValue(const wchar_t* name) const {
     ComPtr<IKVCFPropertyValue> value;
     if (container_) container_->GetValue(Bstr(name).Get(), &value);

@@ -16,8 +16,15 @@ public:
     explicit CPropertyHelper(IKVCFPropertyContainer* container = nullptr) { Attach(container); }
 
     void Attach(IKVCFPropertyContainer* container);
-    /// Attaches to the main container of the metadata.
-    HRESULT AttachToProperties(IKVCFMetaData* metaData);
+    /// Attaches to the main container of metadata, or to that of a playlist or of an item.
+    template <class Owner>
+    HRESULT AttachToProperties(Owner* owner) {
+        if (!owner) return E_POINTER;
+        ComPtr<IKVCFPropertyContainer> container;
+        RETURN_IF_FAILED(owner->GetProperties(&container));
+        Attach(container.Get());
+        return container ? S_OK : E_POINTER;
+    }
 
     IKVCFPropertyContainer* GetContainer() const { return container_.Get(); }
     const CPropertyValueFactory& GetFactory() const { return factory_; }

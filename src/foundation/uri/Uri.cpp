@@ -66,6 +66,34 @@ std::optional<std::wstring> Normalize(const wchar_t* text, bool raw) {
     return raw ? url : EscapeUrl(url.c_str(), true);
 }
 
+/// Whether the text starts with a drive, as "C:" does, or with a server, as "\\server" does.
+bool IsFullPath(std::wstring_view text) {
+    return text.starts_with(L"\\\\") || (text.size() > 1 && text[1] == L':');
+}
+
+/// The drive or the share of a file URL, without a closing slash.
+std::wstring RootOf(const CUri& file) {
+    const std::wstring& text = file.GetText();
+    const std::size_t hostEnd = text.find(L'/', std::wstring_view(L"file://").size());
+    return text.substr(0, hostEnd != text.npos ? text.find(L'/', hostEnd + 1) : hostEnd);
+}
+
+/// A reference in the one form that every shell reads alike.
+std::wstring PrepareReference(const CUri& base, std::wstring reference, bool raw) {
+    std::replace(reference.begin(), std::ranges::find(reference, L'?'), L'\\', L'/');
+    if (base.IsFile() && reference.starts_with(L'/')) {
+        reference.insert(0, reference.starts_with(L"//") ? L"file:" : RootOf(base));
+    }
+    if (!raw) return EscapeUrl(reference.c_str(), true);
+
+    // The shell would pass bytes beyond ASCII through, and parsing would then encode each of them a second time.
+    std::string bytes;
+    for (const unsigned char byte : ToUtf8(reference)) {
+        bytes += byte < 0x80 ? std::string(1, static_cast<char>(byte)) : PercentEncodeByte(byte);
+    }
+    return WidenBytes(bytes);
+}
+
 }  // namespace
 
 CUriHolder CUri::Clone(const CUri* source) {
@@ -166,17 +194,14 @@ CUriHolder CreateUri(const wchar_t* text, bool raw) {
 
 CUriHolder CombineUri(const CUri* base, const wchar_t* relative, bool raw) {
     if (!base || IsEmpty(relative)) return CUri::Clone(base);
+    if (IsFullPath(relative)) return CreateUri(relative, raw);
 
-    // The shell would pass bytes beyond ASCII through, and parsing would then encode each of them a second time.
-    std::string reference;
-    for (const unsigned char byte : ToUtf8(relative)) {
-        reference += byte < 0x80 ? std::string(1, static_cast<char>(byte)) : PercentEncodeByte(byte);
-    }
+    const std::wstring reference = PrepareReference(*base, relative, raw);
     if (reference.size() >= UrlCapacity) return nullptr;
 
     std::wstring combined;
     const auto combine = [&](wchar_t* buffer, DWORD* length) {
-        return UrlCombineW(base->GetText().c_str(), WidenBytes(reference).c_str(), buffer, length, URL_DONT_SIMPLIFY);
+        return UrlCombineW(base->GetText().c_str(), reference.c_str(), buffer, length, URL_DONT_SIMPLIFY);
     };
     return SUCCEEDED(Rewrite(combined, combine)) ? CreateUri(combined.c_str(), raw) : nullptr;
 }

@@ -87,7 +87,8 @@ private:
 /// NULL when it does not parse, or when it or its local path is too long for the system.
 CUriHolder CreateUri(const wchar_t* text, bool raw = false);
 
-/// Resolves a reference against the base; an empty one gives a copy of the base. NULL on failure.
+/// Resolves a reference, written with either slash, against the base; an empty one gives a copy of the base. A path
+/// with a drive or a server stands for itself. NULL on failure.
 CUriHolder CombineUri(const CUri* base, const wchar_t* relative, bool raw = false);
 
 }  // namespace kvds

@@ -17,6 +17,7 @@
 #include "metadata/readers/LabellingReaders.h"
 #include "metadata/readers/Mp4Reader.h"
 #include "metadata/readers/OggReader.h"
+#include "metadata/readers/PlaylistClassReader.h"
 #include "metadata/readers/StreamCounter.h"
 #include "metadata/readers/WavReader.h"
 #include "metadata/readers/volume/VolumeMetaDataFactory.h"
@@ -49,6 +50,7 @@ constexpr BuiltInReader Readers[] = {
     {Create<CCddaReader>, 0.5},
     {Create<CMidiReader>, 0.5},
     {Create<CDvReader>, 0.5},
+    {Create<CPlaylistClassMetaDataFactory>, 0.5},
     {Create<CSummaryInfoMetaDataFactory>, 0.9},
     {Create<CFilterHostMetaDataFactory>, 0.9},
     {Create<CStreamCounter>, 1.0},

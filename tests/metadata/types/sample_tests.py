@@ -17,6 +17,7 @@ class Samples(harness.TestCase):
         samples = harness.ROOT / "samples"
         described = self.describe(samples)
         self.assertCountEqual(described, [file.name for file in samples.iterdir() if file.is_file()])
+        del described["fractal-show.kvps"]  # Slideshows have no row in the table of file types.
         for name, values in described.items():
             self.assertLessEqual({"MimeType", "UPnPMediaClass"}, values.keys(), name)
 

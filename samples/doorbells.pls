@@ -1,0 +1,9 @@
+[playlist]
+File1=doorbell.wav
+Title1=Doorbell
+Length1=1
+SampleRate1=8000
+Channels1=1
+File2=doorbell.aiff
+NumberOfEntries=2
+Version=2
