@@ -27,11 +27,11 @@ CATCH_RETURN()
 
 HRESULT CPendingStepMap::Take(ULONG step, IKVDSDirectory** directory, BSTR* childId) {
     RETURN_IF_FAILED(ClearOut(directory, childId));
-    const auto entry = Find(step);
-    if (!entry) return S_OK;
-    entry->CopyTo(directory, childId);
+    Lookup(step, directory, childId);
+
+    decltype(entries_)::node_type taken;  // Ends after the lock has been left.
     const CCritSecLock guard(&lock_);
-    entries_.erase(step);
+    taken = entries_.extract(step);
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 #include "devtest/MetaDataScan.h"
 #include "foundation/AccessorNames.h"
 #include "foundation/indexing/IndexStoreClient.h"
+#include "foundation/properties/PropertyValue.h"
 
 namespace kvds {
 namespace {
@@ -27,9 +28,7 @@ HRESULT InvokeTest::Initialize() {
     CreateInstance(CLSID_KVCFLogger, IID_PPV_ARGS(&logger_));
     RETURN_IF_FAILED(CreateInstance(CLSID_KVCFPropertyContainerFactory, IID_PPV_ARGS(&containerFactory_)));
     RETURN_IF_FAILED(CreateInstance(CLSID_KVDSMetaDataFactoryRegistry, IID_PPV_ARGS(&registry_)));
-    ComPtr<IKVCFPropertyValueFactorySource> source;
-    RETURN_IF_FAILED(CreateInstance(CLSID_KVCFPropertyValueFactorySource, IID_PPV_ARGS(&source)));
-    RETURN_IF_FAILED(source->GetValueFactory(&valueFactory_));
+    RETURN_IF_FAILED(GetPropertyValueFactory(&valueFactory_));
     return CreateInstance(CLSID_KVCFMetaDataFactory, IID_PPV_ARGS(&metaDataFactory_));
 }
 

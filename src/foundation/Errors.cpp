@@ -1,6 +1,9 @@
 #include "foundation/Errors.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "foundation/FirstFieldOf.h"
 
 namespace kvds {
 namespace {
@@ -18,10 +21,8 @@ constexpr std::pair<HRESULT, const wchar_t*> Messages[] = {
 }  // namespace
 
 std::wstring CErrorMessageMap::GetMessage(HRESULT code) {
-    for (const auto& [known, message] : Messages) {
-        if (known == code) return message;
-    }
-    return {};
+    const auto row = std::ranges::find(Messages, code, FirstFieldOf);
+    return row != std::end(Messages) ? row->second : L"";
 }
 
 }  // namespace kvds

@@ -113,6 +113,7 @@ TEST_F(ObjectMetaData, WritesIntoTheContentOnlyWhenAskedAndThenCountsAsUpToDate)
     ASSERT_OK(Set(song, 0, metaData));
     EXPECT_EQ(ReadBytes(song), audio);
     ASSERT_OK(Set(song, WriteIntoContent, metaData));
+    EXPECT_EQ(MainOf(Get(song, ExtractAlways)).GetString(Key::TitleOrFileName), L"New");
     EXPECT_VALUES(MainOf(ExtractFile(song)), {{"Title", "New"}});
     EXPECT_EQ(TimeOf(Get(song, Stored), Key::ModificationTime), ToTicks(LastWriteTimeOf(song)));
 }

@@ -104,6 +104,18 @@ TEST_F(DeveloperTest, AScanReportsAndStoresEveryObjectOfTheTree) {
     EXPECT_EQ(MainOf(Load(songUri)).GetString(Key::ParentFolderName), L"album");
 }
 
+TEST_F(DeveloperTest, AScanDoesNotCostAnObjectTheValuesThatItsContentCannotHold) {
+    const TempFolder root;
+    const auto note = AccessorOf<IKVDSGetObjectMetaData>(root.Write(L"note.txt", "text"), Accessor::GetObjectMetaData);
+    auto metaData = CreateMetaData();
+    MainOf(metaData).SetString(Key::Comment, L"mine");
+    ASSERT_OK(Query<IKVDSSetObjectMetaData>(note)->SetObjectMetaData(WriteIntoContent, metaData.Get()));
+
+    Scan(root.Path());
+    ASSERT_OK(note->GetObjectMetaData(ExtractAlways, &metaData));
+    EXPECT_EQ(MainOf(metaData).GetString(Key::Comment), L"mine");
+}
+
 TEST(DeveloperScan, AFailureIsTheResultAndTheLastLine) {
     const TempFolder root;
     EXPECT_EQ(Scan(root / L"missing", E_NOTIMPL), "Scanning not successful\n");

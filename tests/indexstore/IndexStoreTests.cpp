@@ -132,7 +132,8 @@ TEST_F(IndexStore, GivesBackMetaDataAndKeyListUntilTheyAreReplaced) {
     EXPECT_EQ(StreamOf(stored, 0).GetDimension(Key::Resolution), (Dimension{640, 480}));
     EXPECT_TRUE(std::ranges::equal(storedKeys.Bytes(), keyList.Bytes()));
 
-    Store(uri.Get());
+    keyList.Free();
+    ASSERT_OK(client->StoreMetaData(Describe(uri.Get()).Get(), ObjectKindItem, &keyList));
     storedKeys.Free();
     ASSERT_OK(client->GetObject(uri.Get(), &stored, nullptr, &storedKeys));
     EXPECT_FALSE(MainOf(stored).Has(Key::Title));

@@ -146,17 +146,19 @@ auto WithoutBacklog(SqlDatabase& database, auto query) {
 }
 
 void WriteObject(SqlDatabase& database, const std::string& location, const SerializedMetaData& metaData,
-                 std::int64_t kind, ByteSpan keyList) {
+                 std::int64_t kind, std::optional<ByteSpan> keyList) {
     database.Execute(
         "INSERT INTO objects (location, kind, uri, display_name, key_list, metadata) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
-        "ON CONFLICT (location) DO UPDATE SET kind = ?2, uri = ?3, display_name = ?4, key_list = ?5, metadata = ?6",
-        location, kind, metaData.GetOriginalUri(), metaData.GetDisplayName(), keyList, metaData.GetBytes());
+        "ON CONFLICT (location) DO UPDATE SET kind = ?2, uri = ?3, display_name = ?4, metadata = ?6, "
+        "key_list = iif(?7, ?5, key_list)",
+        location, kind, metaData.GetOriginalUri(), metaData.GetDisplayName(), keyList.value_or(ByteSpan()),
+        metaData.GetBytes(), std::int64_t{keyList.has_value()});
     database.Execute("INSERT OR IGNORE INTO backlog VALUES ((SELECT id FROM objects WHERE location = ?))", location);
     if (CountBacklog(database) >= BacklogLimit) ClearBacklog(database);
 }
 
 void RewriteObject(SqlDatabase& database, const std::string& location, const SerializedMetaData& metaData,
-                   ByteSpan keyList) {
+                   std::optional<ByteSpan> keyList) {
     const Bytes withOwnUri = [&] {
         SqlRows row = database.Query("SELECT uri FROM objects WHERE location = ?", location);
         if (!row.Next()) ThrowIfFailed(KVCF_E_NOT_STORED);
@@ -243,7 +245,7 @@ std::shared_ptr<CIndexDatabase> CIndexDatabase::GetShared() {
     return database;
 }
 
-void CIndexDatabase::Store(const SerializedMetaData& metaData, KVCFObjectKind kind, ByteSpan keyList) {
+void CIndexDatabase::Store(const SerializedMetaData& metaData, KVCFObjectKind kind, std::optional<ByteSpan> keyList) {
     const ObjectName name(FromUtf8(metaData.GetOriginalUri()));
     const Access database(*this);
     SqlTransaction transaction(*database, SqlTransaction::Write);

@@ -56,9 +56,9 @@ public:
 
     explicit CIndexDatabase(std::wstring folder) : folder_(std::move(folder)) {}
 
-    /// An object that is stored again keeps its id. Metadata whose original URI is a kvdsis or kvdsisid one replaces
-    /// that of the object so named, which keeps its own URI and kind.
-    void Store(const SerializedMetaData& metaData, KVCFObjectKind kind, ByteSpan keyList);
+    /// An object that is stored again keeps its id, and its key list unless one is given. Metadata whose original URI
+    /// is a kvdsis or kvdsisid one replaces that of the object so named, which keeps its own URI and kind.
+    void Store(const SerializedMetaData& metaData, KVCFObjectKind kind, std::optional<ByteSpan> keyList);
     /// Returns how many objects are gone. Their ids are never used again.
     long Remove(const ObjectName& name, bool withDescendants);
     /// Makes every change so far outlast a power cut too.

@@ -42,7 +42,8 @@ STDMETHODIMP CIndexStoreSession::StoreSerializedMetaData(const BYTE* data, ULONG
                                                          const KVCFBlob* keyList) try {
     if (!data) return E_POINTER;
     if (kind != ObjectKindItem && kind != ObjectKindContainer) return E_INVALIDARG;
-    const ByteSpan keys = keyList && keyList->data ? ByteSpan(keyList->data, keyList->size) : ByteSpan();
+    std::optional<ByteSpan> keys;
+    if (keyList) keys.emplace(keyList->data, keyList->data ? keyList->size : 0);
     database_->Store(SerializedMetaData({data, size}), kind, keys);
     return S_OK;
 }

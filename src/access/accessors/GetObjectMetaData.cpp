@@ -167,6 +167,10 @@ STDMETHODIMP CGetObjectMetaData::SetObjectMetaData(long flags, IKVCFMetaData* me
     KeyList keptKeys;
     if ((flags & WriteIntoContent) && kind == ObjectKindItem) {
         RETURN_IF_FAILED(WriteToContent(uri.Get(), metaData));
+        // It follows from the title. Left as it was read, it would pass for the caller's own and be kept for good.
+        if (properties.Has(Key::TitleOrFileName)) {
+            RETURN_IF_FAILED(FillTitleOrFileName(metaData, GetChildId().Get(), uri.Get()));
+        }
         RETURN_IF_FAILED(CollectUnwrittenKeys(uri.Get(), metaData, keptKeys));
     }
     return Store(metaData, kind, keptKeys);

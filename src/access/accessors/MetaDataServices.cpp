@@ -4,21 +4,11 @@
 #include "foundation/indexing/IndexStoreClient.h"
 
 namespace kvds {
-namespace {
-
-template <class Interface>
-HRESULT CreateInto(CAgileGITPtr<Interface>& holder, REFCLSID clsid) {
-    ComPtr<Interface> object;
-    RETURN_IF_FAILED(CreateInstance(clsid, IID_PPV_ARGS(&object)));
-    return holder.Attach(object.Get());
-}
-
-}  // namespace
 
 HRESULT CMetaDataServices::Create(std::shared_ptr<const CMetaDataServices>& services) {
     const auto created = std::make_shared<CMetaDataServices>();
-    RETURN_IF_FAILED(CreateInto(created->registry, CLSID_KVDSMetaDataFactoryRegistry));
-    RETURN_IF_FAILED(CreateInto(created->metaDataFactory, CLSID_KVCFMetaDataFactory));
+    RETURN_IF_FAILED(created->registry.CreateInstance(CLSID_KVDSMetaDataFactoryRegistry));
+    RETURN_IF_FAILED(created->metaDataFactory.CreateInstance(CLSID_KVCFMetaDataFactory));
     ComPtr<CIndexStoreClient> client;
     RETURN_IF_FAILED(CreateIndexStoreClient(client.GetAddressOf()));
     RETURN_IF_FAILED(created->indexStore.Attach(client.Get()));

@@ -2,6 +2,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
+#include "foundation/FirstFieldOf.h"
+
 namespace kvds {
 namespace {
 
@@ -25,10 +29,9 @@ constexpr std::pair<INT_PTR, DWORD> ShellErrors[] = {
 HRESULT ResultFromShell(HINSTANCE answer) {
     const auto code = reinterpret_cast<INT_PTR>(answer);
     if (code > LastShellError) return S_OK;
-    for (const auto& [shellError, error] : ShellErrors) {
-        if (code == shellError) return HRESULT_FROM_WIN32(error);
-    }
-    return HRESULT_FROM_WIN32(static_cast<DWORD>(code));
+    const auto row = std::ranges::find(ShellErrors, code, FirstFieldOf);
+    const DWORD error = row != std::end(ShellErrors) ? row->second : static_cast<DWORD>(code);
+    return HRESULT_FROM_WIN32(error);
 }
 
 }  // namespace

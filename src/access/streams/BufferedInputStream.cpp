@@ -99,14 +99,14 @@ HRESULT CBufferedInputStream::Fill(std::size_t missing) {
 
     const auto asked = static_cast<ULONG>(std::min(std::max<std::size_t>(missing, readChunk_), ring_.Room()));
     if (asked == 0) return E_FAIL;
-    const std::unique_ptr<std::uint8_t[]> scratch(new (std::nothrow) std::uint8_t[asked]);
+    const CByteArrayHolder scratch(asked);
     ULONG received = 0;
-    const HRESULT result = scratch ? source_->Read(scratch.get(), asked, &received) : STG_E_INSUFFICIENTMEMORY;
+    const HRESULT result = scratch ? source_->Read(scratch.Get(), asked, &received) : STG_E_INSUFFICIENTMEMORY;
     if (FAILED(result) || received > asked) {
         Drop();
         return FAILED(result) ? result : E_FAIL;
     }
-    ring_.Append({scratch.get(), received});
+    ring_.Append({scratch.Get(), received});
     return S_OK;
 }
 

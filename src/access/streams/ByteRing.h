@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
+
+#include "foundation/streams/ByteArrayHolder.h"
 
 namespace kvds {
 
@@ -31,7 +32,7 @@ private:
     /// Copies bytes that start so far before the end of the content.
     void CopyOut(std::size_t beforeEnd, std::span<std::uint8_t> bytes) const;
 
-    std::unique_ptr<std::uint8_t[]> storage_;
+    CByteArrayHolder storage_;
     std::size_t capacity_ = 0;
     /// Where the next byte goes.
     std::size_t end_ = 0;

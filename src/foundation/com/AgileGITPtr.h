@@ -36,6 +36,13 @@ public:
     /// A failure to register the object, or NULL, leaves the holder empty.
     HRESULT Attach(Interface* object) { return CAgileGITPtrBase::Attach(object, __uuidof(Interface)); }
 
+    /// Attaches a new object of the registered class.
+    HRESULT CreateInstance(REFCLSID clsid) {
+        ComPtr<Interface> object;
+        RETURN_IF_FAILED(kvds::CreateInstance(clsid, IID_PPV_ARGS(&object)));
+        return Attach(object.Get());
+    }
+
     /// A pointer for the calling apartment, not to be kept beyond the current call. An empty holder fails.
     HRESULT CopyTo(Interface** out) const {
         return CAgileGITPtrBase::CopyTo(__uuidof(Interface), reinterpret_cast<void**>(out));

@@ -8,13 +8,6 @@ namespace {
 
 using Session = IKVCFIndexStoreService;
 
-template <class Interface>
-HRESULT CreateInto(REFCLSID clsid, CAgileGITPtr<Interface>& holder) {
-    ComPtr<Interface> object;
-    RETURN_IF_FAILED(CreateInstance(clsid, IID_PPV_ARGS(&object)));
-    return holder.Attach(object.Get());
-}
-
 }  // namespace
 
 HRESULT CIndexStoreClient::Initialize() {
@@ -28,7 +21,7 @@ HRESULT CIndexStoreClient::Initialize() {
         }
     };
 
-    RETURN_IF_FAILED(CreateInto(CLSID_KVCFIndexStoreLauncher, launcher_));
+    RETURN_IF_FAILED(launcher_.CreateInstance(CLSID_KVCFIndexStoreLauncher));
     ComPtr<IKVCFIndexStoreLauncher> launcher;
     RETURN_IF_FAILED(launcher_.CopyTo(&launcher));
     Attempt attempt{*this};
@@ -43,8 +36,8 @@ HRESULT CIndexStoreClient::Connect() {
     ComPtr<Session> session;
     RETURN_IF_FAILED(connection->OpenSession(GetCurrentProcessId(), &session));
     RETURN_IF_FAILED(session_.Attach(session.Get()));
-    RETURN_IF_FAILED(CreateInto(CLSID_KVCFPropertyContainerFactory, containerFactory_));
-    return CreateInto(CLSID_KVCFMetaDataFactory, metaDataFactory_);
+    RETURN_IF_FAILED(containerFactory_.CreateInstance(CLSID_KVCFPropertyContainerFactory));
+    return metaDataFactory_.CreateInstance(CLSID_KVCFMetaDataFactory);
 }
 
 template <class Method, class... Arguments>

@@ -16,17 +16,11 @@ HRESULT ReadNumber(ISequentialStream* stream, auto& number) {
     return ReadStreamFully(stream, &number, sizeof number);
 }
 
-template <class View>
-HRESULT SetContent(IKVCFPropertyValue* value, auto content) {
-    const auto view = TryQuery<View>(value);
-    return view ? view->Set(content) : E_INVALIDARG;
-}
-
-template <class View, class Number>
-HRESULT ReadNumberInto(ISequentialStream* stream, IKVCFPropertyValue* value) {
+template <class Number>
+HRESULT ReadNumberInto(ISequentialStream* stream, auto* view) {
     Number number{};
     RETURN_IF_FAILED(ReadNumber(stream, number));
-    return SetContent<View>(value, number);
+    return view->Set(number);
 }
 
 HRESULT GetKindOf(IKVCFPropertyType* type, ULONG& code) {
@@ -38,28 +32,31 @@ HRESULT GetKindOf(IKVCFPropertyType* type, ULONG& code) {
 
 }  // namespace
 
+HRESULT PropertySetReader::ReadCount(ULONG& count) {
+    return ReadNumber(stream_, count);
+}
+
 HRESULT CValueStreamReader::ReadNewValue(ComPtr<IKVCFPropertyValue>& value) {
     ULONG kind = 0;
-    RETURN_IF_FAILED(ReadNumber(stream_, kind));
+    RETURN_IF_FAILED(ReadTypeCode(kind));
     return kind == ValueKindList ? E_FAIL : ReadNewBody(kind, value);
 }
 
+HRESULT CValueStreamReader::ReadTypeCode(ULONG& kind) {
+    return ReadNumber(stream_, kind);
+}
+
 HRESULT CValueStreamReader::ReadNewBody(ULONG kind, ComPtr<IKVCFPropertyValue>& value) {
-    if (kind != ValueKindCompound) {
-        RETURN_IF_FAILED(CreateValueByTypeCode(kind, value));
-        return ReadTypedValue(value.Get(), kind);
-    }
-    Bstr typeName;
-    RETURN_IF_FAILED(ReadStreamString(stream_, typeName.Put()));
-    RETURN_IF_FAILED(factory_->CreateValue(typeName.Get(), &value));
-    return ReadStructuredValue(value.Get(), typeName);
+    if (kind == ValueKindCompound) return CreateStructuredValue(value);
+    RETURN_IF_FAILED(CreateValueByTypeCode(kind, value));
+    return ReadTypedValue(value.Get(), kind);
 }
 
 HRESULT CValueStreamReader::ReadValueInto(IKVCFPropertyValue* value, ULONG kind) {
     if (kind == ValueKindList) return ReadListValue(value);
     if (kind != ValueKindCompound) return ReadTypedValue(value, kind);
     Bstr typeName;
-    RETURN_IF_FAILED(ReadStreamString(stream_, typeName.Put()));
+    RETURN_IF_FAILED(ReadStructTypeName(typeName));
     return ReadStructuredValue(value, typeName);
 }
 
@@ -72,6 +69,17 @@ HRESULT CValueStreamReader::CreateValueByTypeCode(ULONG kind, ComPtr<IKVCFProper
     case ValueKindDouble: return factory_->CreateValue(ValueType::Double, &value);
     default: return E_INVALIDARG;
     }
+}
+
+HRESULT CValueStreamReader::CreateStructuredValue(ComPtr<IKVCFPropertyValue>& value) {
+    Bstr typeName;
+    RETURN_IF_FAILED(ReadStructTypeName(typeName));
+    RETURN_IF_FAILED(factory_->CreateValue(typeName.Get(), &value));
+    return ReadStructuredValue(value.Get(), typeName);
+}
+
+HRESULT CValueStreamReader::ReadStructTypeName(Bstr& typeName) {
+    return ReadStreamString(stream_, typeName.Put());
 }
 
 HRESULT CValueStreamReader::ReadStructuredValue(IKVCFPropertyValue* value, const Bstr& storedTypeName) {
@@ -112,8 +120,7 @@ HRESULT CValueStreamReader::ReadListValue(IKVCFPropertyValue* value) {
 
     ULONG storedKind = 0;
     ULONG count = 0;
-    RETURN_IF_FAILED(ReadNumber(stream_, storedKind));
-    RETURN_IF_FAILED(ReadNumber(stream_, count));
+    RETURN_IF_FAILED(ReadListHeader(storedKind, count));
     if (storedKind != itemKind || ++listDepth_ > MaxListDepth) return E_INVALIDARG;
     for (; count > 0; --count) {
         ComPtr<IKVCFPropertyValue> item;
@@ -124,57 +131,94 @@ HRESULT CValueStreamReader::ReadListValue(IKVCFPropertyValue* value) {
     return S_OK;
 }
 
+HRESULT CValueStreamReader::ReadListHeader(ULONG& itemKind, ULONG& count) {
+    RETURN_IF_FAILED(ReadTypeCode(itemKind));
+    return ReadCount(count);
+}
+
 HRESULT CValueStreamReader::ReadTypedValue(IKVCFPropertyValue* value, ULONG kind) {
     switch (kind) {
-    case ValueKindString: {
-        Bstr text;
-        RETURN_IF_FAILED(ReadStreamString(stream_, text.Put()));
-        return SetContent<IKVCFStringValue>(value, text.Get());
-    }
-    case ValueKindBoolean: {
-        BYTE truth = 0;
-        RETURN_IF_FAILED(ReadNumber(stream_, truth));
-        return SetContent<IKVCFBooleanValue>(value, ToVariantBool(truth != 0));
-    }
-    case ValueKindLong: return ReadNumberInto<IKVCFLongValue, long>(stream_, value);
-    case ValueKindInt64: return ReadNumberInto<IKVCFInt64Value, LONGLONG>(stream_, value);
-    case ValueKindDouble: return ReadNumberInto<IKVCFDoubleValue, double>(stream_, value);
+    case ValueKindString: return ReadAs(value, &CValueStreamReader::ReadStringPayload);
+    case ValueKindLong: return ReadAs(value, &CValueStreamReader::ReadLongPayload);
+    case ValueKindBoolean: return ReadAs(value, &CValueStreamReader::ReadBooleanPayload);
+    case ValueKindInt64: return ReadAs(value, &CValueStreamReader::ReadInt64Payload);
+    case ValueKindDouble: return ReadAs(value, &CValueStreamReader::ReadDoublePayload);
     default: return E_INVALIDARG;
     }
 }
 
+template <class View>
+HRESULT CValueStreamReader::ReadAs(IKVCFPropertyValue* value, HRESULT (CValueStreamReader::*readPayload)(View*)) {
+    const auto view = TryQuery<View>(value);
+    return view ? (this->*readPayload)(view.Get()) : E_INVALIDARG;
+}
+
+HRESULT CValueStreamReader::ReadStringPayload(IKVCFStringValue* view) {
+    Bstr text;
+    RETURN_IF_FAILED(ReadStreamString(stream_, text.Put()));
+    return view->Set(text.Get());
+}
+
+HRESULT CValueStreamReader::ReadLongPayload(IKVCFLongValue* view) {
+    return ReadNumberInto<long>(stream_, view);
+}
+
+HRESULT CValueStreamReader::ReadBooleanPayload(IKVCFBooleanValue* view) {
+    BYTE truth = 0;
+    RETURN_IF_FAILED(ReadNumber(stream_, truth));
+    return view->Set(ToVariantBool(truth != 0));
+}
+
+HRESULT CValueStreamReader::ReadInt64Payload(IKVCFInt64Value* view) {
+    return ReadNumberInto<LONGLONG>(stream_, view);
+}
+
+HRESULT CValueStreamReader::ReadDoublePayload(IKVCFDoubleValue* view) {
+    return ReadNumberInto<double>(stream_, view);
+}
+
 HRESULT CContainerStreamReader::ReadContainer(IKVCFPropertyContainer* container) {
     if (!container) return E_POINTER;
-    ULONG count = 0;
-    RETURN_IF_FAILED(ReadNumber(stream_, count));
-    for (; count > 0; --count) {
-        Bstr name;
-        RETURN_IF_FAILED(ReadStreamString(stream_, name.Put()));
-        ComPtr<IKVCFPropertyValue> value;
-        RETURN_IF_FAILED(values_.ReadNewValue(value));
-        if (name.IsEmpty()) break;
-        RETURN_IF_FAILED(container->SetValue(name.Get(), value.Get()));
+    RETURN_IF_FAILED(ReadCount(remaining_));
+    for (;;) {
+        Property property;
+        RETURN_IF_FAILED(NextProperty(property));
+        if (property.name.IsEmpty()) return S_OK;
+        RETURN_IF_FAILED(container->SetValue(property.name.Get(), property.value.Get()));
     }
-    return S_OK;
+}
+
+HRESULT CContainerStreamReader::NextProperty(Property& property) {
+    if (remaining_ == 0) return S_OK;
+    --remaining_;
+    return ReadProperty(property);
+}
+
+HRESULT CContainerStreamReader::ReadProperty(Property& property) {
+    RETURN_IF_FAILED(ReadStreamString(stream_, property.name.Put()));
+    return values_.ReadNewValue(property.value);
 }
 
 HRESULT CListStreamReader::ReadList(IKVCFMetaData** metaData) {
     RETURN_IF_FAILED(ClearOut(metaData));
     ComPtr<IKVCFMetaData> read;
+    ULONG count = 0;
     RETURN_IF_FAILED(factory_->CreateMetaData(&read));
-    long count = 0;
-    RETURN_IF_FAILED(ReadNumber(stream_, count));
-    if (count < 1) return E_INVALIDARG;
-
-    ComPtr<IKVCFPropertyContainer> container;
-    RETURN_IF_FAILED(read->GetProperties(&container));
-    RETURN_IF_FAILED(containers_.ReadContainer(container.Get()));
-    for (long i = 0; i < count - 1; ++i) {
-        RETURN_IF_FAILED(read->AddStream(-1));
-        RETURN_IF_FAILED(read->GetStreamProperties(i, &container));
-        RETURN_IF_FAILED(containers_.ReadContainer(container.Get()));
-    }
+    RETURN_IF_FAILED(ReadCount(count));
+    if (count < 1 || !std::in_range<long>(count)) return E_INVALIDARG;
+    for (ULONG i = 0; i < count; ++i) RETURN_IF_FAILED(ReadItem(read.Get(), static_cast<long>(i)));
     return SetOut(metaData, read);
+}
+
+HRESULT CListStreamReader::ReadItem(IKVCFMetaData* metaData, long index) {
+    ComPtr<IKVCFPropertyContainer> container;
+    if (index == 0) {
+        RETURN_IF_FAILED(metaData->GetProperties(&container));
+    } else {
+        RETURN_IF_FAILED(metaData->AddStream(-1));
+        RETURN_IF_FAILED(metaData->GetStreamProperties(index - 1, &container));
+    }
+    return containers_.ReadContainer(container.Get());
 }
 
 HRESULT ReadStreamString(ISequentialStream* stream, BSTR* text) {

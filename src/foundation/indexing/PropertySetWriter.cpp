@@ -20,20 +20,11 @@ HRESULT GetTypeAndKind(IKVCFPropertyValue* value, ComPtr<IKVCFPropertyType>& typ
     return type->GetKind(&kind);
 }
 
-template <class View, class Content>
-HRESULT GetContent(IKVCFPropertyValue* value, Content* content) {
-    const auto view = TryQuery<View>(value);
-    return view ? view->Get(content) : E_INVALIDARG;
-}
-
-template <class View, class Number>
-HRESULT WriteNumberOf(ISequentialStream* stream, IKVCFPropertyValue* value) {
-    Number number{};
-    RETURN_IF_FAILED(GetContent<View>(value, &number));
-    return WriteNumber(stream, number);
-}
-
 }  // namespace
+
+HRESULT PropertySetWriter::WriteCount(long count) {
+    return WriteNumber(stream_, count);
+}
 
 HRESULT CValueStreamWriter::WriteValue(IKVCFPropertyValue* value) {
     ComPtr<IKVCFPropertyType> type;
@@ -59,15 +50,9 @@ HRESULT CValueStreamWriter::WriteValueBody(IKVCFPropertyValue* value) {
 HRESULT CValueStreamWriter::WriteListValue(IKVCFPropertyValue* value, IKVCFPropertyType* type) {
     const auto list = TryQuery<IKVCFListValue>(value);
     if (!list) return E_INVALIDARG;
-    ComPtr<IKVCFPropertyType> itemType;
-    RETURN_IF_FAILED(type->GetElementType(&itemType));
-    KVCFValueKind itemKind{};
-    RETURN_IF_FAILED(itemType->GetKind(&itemKind));
     long count = 0;
     RETURN_IF_FAILED(list->GetCount(&count));
-
-    RETURN_IF_FAILED(WriteTypeCode(itemKind));
-    RETURN_IF_FAILED(WriteNumber(stream_, count));
+    RETURN_IF_FAILED(WriteListHeader(type, count));
     for (long i = 0; i < count; ++i) {
         ComPtr<IKVCFPropertyValue> item;
         RETURN_IF_FAILED(list->GetAt(i, &item));
@@ -76,43 +61,83 @@ HRESULT CValueStreamWriter::WriteListValue(IKVCFPropertyValue* value, IKVCFPrope
     return S_OK;
 }
 
+HRESULT CValueStreamWriter::WriteListHeader(IKVCFPropertyType* type, long count) {
+    ComPtr<IKVCFPropertyType> itemType;
+    KVCFValueKind itemKind{};
+    RETURN_IF_FAILED(type->GetElementType(&itemType));
+    RETURN_IF_FAILED(itemType->GetKind(&itemKind));
+    RETURN_IF_FAILED(WriteTypeCode(itemKind));
+    return WriteCount(count);
+}
+
 HRESULT CValueStreamWriter::WriteStructuredValue(IKVCFPropertyValue* value, IKVCFPropertyType* type) {
     const auto compound = TryQuery<IKVCFCompoundValue>(value);
     if (!compound) return E_INVALIDARG;
-    Bstr name;
-    RETURN_IF_FAILED(type->GetName(name.Put()));
-    RETURN_IF_FAILED(WriteStreamString(stream_, name.Get()));
-
     long count = 0;
+    RETURN_IF_FAILED(WriteStructTypeName(type));
     RETURN_IF_FAILED(type->GetFieldCount(&count));
     for (long i = 0; i < count; ++i) {
         ComPtr<IKVCFFieldDescriptor> descriptor;
         RETURN_IF_FAILED(type->GetField(i, &descriptor));
-        RETURN_IF_FAILED(descriptor->GetName(name.Put()));
-        ComPtr<IKVCFPropertyValue> field;
-        RETURN_IF_FAILED(compound->GetField(name.Get(), &field));
-        RETURN_IF_FAILED(WriteValueBody(field.Get()));
+        RETURN_IF_FAILED(WriteFieldValue(compound.Get(), descriptor.Get()));
     }
     return S_OK;
 }
 
+HRESULT CValueStreamWriter::WriteStructTypeName(IKVCFPropertyType* type) {
+    Bstr name;
+    RETURN_IF_FAILED(type->GetName(name.Put()));
+    return WriteStreamString(stream_, name.Get());
+}
+
+HRESULT CValueStreamWriter::WriteFieldValue(IKVCFCompoundValue* compound, IKVCFFieldDescriptor* descriptor) {
+    Bstr name;
+    ComPtr<IKVCFPropertyValue> field;
+    RETURN_IF_FAILED(descriptor->GetName(name.Put()));
+    RETURN_IF_FAILED(compound->GetField(name.Get(), &field));
+    return WriteValueBody(field.Get());
+}
+
 HRESULT CValueStreamWriter::WriteTypedValue(IKVCFPropertyValue* value, KVCFValueKind kind) {
     switch (kind) {
-    case ValueKindString: {
-        Bstr text;
-        RETURN_IF_FAILED(GetContent<IKVCFStringValue>(value, text.Put()));
-        return WriteStreamString(stream_, text.Get());
-    }
-    case ValueKindBoolean: {
-        VARIANT_BOOL truth = VARIANT_FALSE;
-        RETURN_IF_FAILED(GetContent<IKVCFBooleanValue>(value, &truth));
-        return WriteNumber(stream_, BYTE{truth != VARIANT_FALSE});
-    }
-    case ValueKindLong: return WriteNumberOf<IKVCFLongValue, long>(stream_, value);
-    case ValueKindInt64: return WriteNumberOf<IKVCFInt64Value, LONGLONG>(stream_, value);
-    case ValueKindDouble: return WriteNumberOf<IKVCFDoubleValue, double>(stream_, value);
+    case ValueKindString: return WriteAs(value, &CValueStreamWriter::WriteStringPayload);
+    case ValueKindLong: return WriteAs(value, &CValueStreamWriter::WriteLongPayload);
+    case ValueKindBoolean: return WriteAs(value, &CValueStreamWriter::WriteBooleanPayload);
+    case ValueKindInt64: return WriteAs(value, &CValueStreamWriter::Write8BytePayload<IKVCFInt64Value, LONGLONG>);
+    case ValueKindDouble: return WriteAs(value, &CValueStreamWriter::Write8BytePayload<IKVCFDoubleValue, double>);
     default: return E_INVALIDARG;
     }
+}
+
+template <class View>
+HRESULT CValueStreamWriter::WriteAs(IKVCFPropertyValue* value, HRESULT (CValueStreamWriter::*writePayload)(View*)) {
+    const auto view = TryQuery<View>(value);
+    return view ? (this->*writePayload)(view.Get()) : E_INVALIDARG;
+}
+
+HRESULT CValueStreamWriter::WriteStringPayload(IKVCFStringValue* view) {
+    Bstr text;
+    RETURN_IF_FAILED(view->Get(text.Put()));
+    return WriteStreamString(stream_, text.Get());
+}
+
+HRESULT CValueStreamWriter::WriteLongPayload(IKVCFLongValue* view) {
+    long number = 0;
+    RETURN_IF_FAILED(view->Get(&number));
+    return WriteNumber(stream_, number);
+}
+
+HRESULT CValueStreamWriter::WriteBooleanPayload(IKVCFBooleanValue* view) {
+    VARIANT_BOOL truth = VARIANT_FALSE;
+    RETURN_IF_FAILED(view->Get(&truth));
+    return WriteNumber(stream_, BYTE{truth != VARIANT_FALSE});
+}
+
+template <class View, class Number>
+HRESULT CValueStreamWriter::Write8BytePayload(View* view) {
+    Number number{};
+    RETURN_IF_FAILED(view->Get(&number));
+    return WriteNumber(stream_, number);
 }
 
 HRESULT CContainerStreamWriter::WriteContainer(IKVCFPropertyContainer* container) {
@@ -122,7 +147,7 @@ HRESULT CContainerStreamWriter::WriteContainer(IKVCFPropertyContainer* container
     long count = 0;
     RETURN_IF_FAILED(names->GetCount(&count));
 
-    RETURN_IF_FAILED(WriteNumber(stream_, count));
+    RETURN_IF_FAILED(WriteCount(count));
     for (long i = 0; i < count; ++i) {
         Bstr name;
         RETURN_IF_FAILED(names->GetAt(i, name.Put()));
@@ -143,16 +168,16 @@ HRESULT CListStreamWriter::WriteList(IKVCFMetaData* metaData) {
     if (!metaData) return E_POINTER;
     long streamCount = 0;
     RETURN_IF_FAILED(metaData->GetStreamCount(&streamCount));
-    RETURN_IF_FAILED(WriteNumber(stream_, streamCount + 1));
-
-    ComPtr<IKVCFPropertyContainer> container;
-    RETURN_IF_FAILED(metaData->GetProperties(&container));
-    RETURN_IF_FAILED(containers_.WriteContainer(container.Get()));
-    for (long i = 0; i < streamCount; ++i) {
-        RETURN_IF_FAILED(metaData->GetStreamProperties(i, &container));
-        RETURN_IF_FAILED(containers_.WriteContainer(container.Get()));
-    }
+    RETURN_IF_FAILED(WriteCount(streamCount + 1));
+    for (long i = 0; i <= streamCount; ++i) RETURN_IF_FAILED(WriteItem(metaData, i));
     return S_OK;
+}
+
+HRESULT CListStreamWriter::WriteItem(IKVCFMetaData* metaData, long index) {
+    ComPtr<IKVCFPropertyContainer> container;
+    RETURN_IF_FAILED(index == 0 ? metaData->GetProperties(&container)
+                                : metaData->GetStreamProperties(index - 1, &container));
+    return containers_.WriteContainer(container.Get());
 }
 
 HRESULT WriteStreamString(ISequentialStream* stream, const wchar_t* text) {

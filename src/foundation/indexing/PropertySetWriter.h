@@ -18,45 +18,67 @@ namespace kvds {
 inline constexpr ULONG NullStringCount = 0xFFFFFFFF;
 inline constexpr ULONG MaxStringBytes = 0x80000;
 
-/// Writes values to a stream, which must outlive it.
-class CValueStreamWriter {
+/// What the writers of all three levels share. The stream must outlive them.
+class PropertySetWriter {
 public:
-    explicit CValueStreamWriter(ISequentialStream* stream) : stream_(stream) {}
+    explicit PropertySetWriter(ISequentialStream* stream) : stream_(stream) {}
+
+protected:
+    HRESULT WriteCount(long count);
+
+    ISequentialStream* const stream_;
+};
+
+class CValueStreamWriter : public PropertySetWriter {
+public:
+    using PropertySetWriter::PropertySetWriter;
 
     HRESULT WriteValue(IKVCFPropertyValue* value);
 
 private:
     HRESULT WriteTypeCode(KVCFValueKind kind);
     HRESULT WriteValueBody(IKVCFPropertyValue* value);
-    HRESULT WriteListValue(IKVCFPropertyValue* value, IKVCFPropertyType* type);
-    HRESULT WriteStructuredValue(IKVCFPropertyValue* value, IKVCFPropertyType* type);
-    HRESULT WriteTypedValue(IKVCFPropertyValue* value, KVCFValueKind kind);
 
-    ISequentialStream* const stream_;
+    HRESULT WriteListValue(IKVCFPropertyValue* value, IKVCFPropertyType* type);
+    HRESULT WriteListHeader(IKVCFPropertyType* type, long count);
+
+    HRESULT WriteStructuredValue(IKVCFPropertyValue* value, IKVCFPropertyType* type);
+    HRESULT WriteStructTypeName(IKVCFPropertyType* type);
+    HRESULT WriteFieldValue(IKVCFCompoundValue* compound, IKVCFFieldDescriptor* descriptor);
+
+    HRESULT WriteTypedValue(IKVCFPropertyValue* value, KVCFValueKind kind);
+    HRESULT WriteStringPayload(IKVCFStringValue* view);
+    HRESULT WriteLongPayload(IKVCFLongValue* view);
+    HRESULT WriteBooleanPayload(IKVCFBooleanValue* view);
+    template <class View, class Number>
+    HRESULT Write8BytePayload(View* view);
+    template <class View>
+    HRESULT WriteAs(IKVCFPropertyValue* value, HRESULT (CValueStreamWriter::*writePayload)(View*));
 };
 
-class CContainerStreamWriter {
+class CContainerStreamWriter : public PropertySetWriter {
 public:
-    explicit CContainerStreamWriter(ISequentialStream* stream) : stream_(stream), values_(stream) {}
+    using PropertySetWriter::PropertySetWriter;
 
     HRESULT WriteContainer(IKVCFPropertyContainer* container);
 
 private:
     HRESULT WriteProperty(IKVCFPropertyContainer* container, BSTR name);
 
-    ISequentialStream* const stream_;
-    CValueStreamWriter values_;
+    CValueStreamWriter values_{stream_};
 };
 
-class CListStreamWriter {
+class CListStreamWriter : public PropertySetWriter {
 public:
-    explicit CListStreamWriter(ISequentialStream* stream) : stream_(stream), containers_(stream) {}
+    using PropertySetWriter::PropertySetWriter;
 
     HRESULT WriteList(IKVCFMetaData* metaData);
 
 private:
-    ISequentialStream* const stream_;
-    CContainerStreamWriter containers_;
+    /// Item 0 is the main container, and the streams' follow.
+    HRESULT WriteItem(IKVCFMetaData* metaData, long index);
+
+    CContainerStreamWriter containers_{stream_};
 };
 
 HRESULT WriteStreamString(ISequentialStream* stream, const wchar_t* text);

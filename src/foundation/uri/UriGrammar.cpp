@@ -39,51 +39,59 @@ auto AnyOf(const char (&characters)[Size]) {
     return x3::omit[x3::char_(characters)];
 }
 
-// Characters.
+/// The rules, each built from those before it.
+struct CUriGrammarDefinition {
+    // Characters.
 
-const auto alpha = AnyOf("a-zA-Z");
-const auto digit = AnyOf("0-9");
-const auto alphanum = AnyOf("a-zA-Z0-9");
-const auto hex = AnyOf("0-9A-Fa-f");
-const auto unreserved = AnyOf("-a-zA-Z0-9$_.+!*'(), {}|\\^~[]`");
-const auto reserved = AnyOf(";/?:@&=");
-const auto high = AnyOf("\x80-\xFF");
-const auto uchar = unreserved | ('%' >> hex >> hex) | high;
-const auto xchar = uchar | reserved;
+    static inline const auto alpha = AnyOf("a-zA-Z");
+    static inline const auto digit = AnyOf("0-9");
+    static inline const auto alphanum = AnyOf("a-zA-Z0-9");
+    static inline const auto hex = AnyOf("0-9A-Fa-f");
+    static inline const auto unreserved = AnyOf("-a-zA-Z0-9$_.+!*'(), {}|\\^~[]`");
+    static inline const auto reserved = AnyOf(";/?:@&=");
+    static inline const auto high = AnyOf("\x80-\xFF");
+    static inline const auto uchar = unreserved | ('%' >> hex >> hex) | high;
+    static inline const auto xchar = uchar | reserved;
 
-// Path, query and fragment.
+    // Path, query and fragment.
 
-const auto fragment = Keep(&Result::fragment, '#' >> *xchar);
-const auto query = Keep(&Result::query, '?' >> *xchar);
-const auto segment = +(uchar | AnyOf(";:|@&="));
-const auto segments = *Push(-segment >> '/') >> -Push(segment);
-const auto rootedPath = Push(lit('/')) >> segments;
-const auto pathAndQuery = Keep(&Result::pathAndQuery, (Keep(&Result::path, rootedPath) >> -query) | query);
-const auto pathPart = (pathAndQuery >> -fragment) | fragment;
+    static inline const auto fragment = Keep(&Result::fragment, '#' >> *xchar);
+    static inline const auto query = Keep(&Result::query, '?' >> *xchar);
+    static inline const auto segment = +(uchar | AnyOf(";:|@&="));
+    static inline const auto segments = *Push(-segment >> '/') >> -Push(segment);
+    static inline const auto rootedPath = Push(lit('/')) >> segments;
+    static inline const auto pathAndQuery =
+        Keep(&Result::pathAndQuery, (Keep(&Result::path, rootedPath) >> -query) | query);
+    static inline const auto pathPart = (pathAndQuery >> -fragment) | fragment;
 
-// Authority.
+    // Authority.
 
-const auto labelRest = *(alphanum | (+lit('-') >> alphanum));
-const auto domainLabel = alphanum >> labelRest;
-const auto hostName = (+(domainLabel >> '.') >> alpha >> labelRest) | domainLabel;
-const auto octet = x3::repeat(1, 3)[digit];
-const auto ipv4Host = octet >> '.' >> octet >> '.' >> octet >> '.' >> octet;
-const auto ipv6Reference = '[' >> +(AnyOf(":.") | hex) >> ']';
-const auto host = Keep(&Result::host, (ipv4Host >> Set(&Result::hostKind, HostKind::IPv4)) |
-                                          (ipv6Reference >> Set(&Result::hostKind, HostKind::IPv6)) |
-                                          (hostName >> Set(&Result::hostKind, HostKind::Name)));
-const auto port = x3::uint32[([](auto& context) { ResultOf(context).port = static_cast<int>(x3::_attr(context)); })];
-const auto user = +(uchar | AnyOf(";?&="));
-const auto userInfo = Keep(&Result::userInfo, user >> -(':' >> user)) >> '@' >> Set(&Result::hasUserInfo, true);
+    static inline const auto labelRest = *(alphanum | (+lit('-') >> alphanum));
+    static inline const auto domainLabel = alphanum >> labelRest;
+    static inline const auto hostName = (+(domainLabel >> '.') >> alpha >> labelRest) | domainLabel;
+    static inline const auto octet = x3::repeat(1, 3)[digit];
+    static inline const auto ipv4Host = octet >> '.' >> octet >> '.' >> octet >> '.' >> octet;
+    static inline const auto ipv6Reference = '[' >> +(AnyOf(":.") | hex) >> ']';
+    static inline const auto host = Keep(&Result::host, (ipv4Host >> Set(&Result::hostKind, HostKind::IPv4)) |
+                                                            (ipv6Reference >> Set(&Result::hostKind, HostKind::IPv6)) |
+                                                            (hostName >> Set(&Result::hostKind, HostKind::Name)));
+    static inline const auto port =
+        x3::uint32[([](auto& context) { ResultOf(context).port = static_cast<int>(x3::_attr(context)); })];
+    static inline const auto user = +(uchar | AnyOf(";?&="));
+    static inline const auto userInfo = Keep(&Result::userInfo, user >> -(':' >> user)) >> '@' >>
+                                        Set(&Result::hasUserInfo, true);
 
-// Whole URIs.
+    // Whole URIs.
 
-const auto scheme = Keep(&Result::scheme, alpha >> +(alphanum | AnyOf("-+.")));
-const auto genericUri = scheme >> ':' >> -lit("//") >> -userInfo >> ((host >> -(':' >> port) >> -pathPart) | pathPart);
-const auto filePath = Keep(&Result::path, Push(alpha >> AnyOf(":|")) >> -rootedPath);
-const auto fileUri = Keep(&Result::scheme, lit("file")) >> ":///" >> Keep(&Result::pathAndQuery, filePath >> -query) >>
-                     -fragment >> Set(&Result::hostKind, HostKind::Drive);
-const auto uri = fileUri | genericUri;
+    static inline const auto scheme = Keep(&Result::scheme, alpha >> +(alphanum | AnyOf("-+.")));
+    static inline const auto genericUri = scheme >> ':' >> -lit("//") >> -userInfo >>
+                                          ((host >> -(':' >> port) >> -pathPart) | pathPart);
+    static inline const auto filePath = Keep(&Result::path, Push(alpha >> AnyOf(":|")) >> -rootedPath);
+    static inline const auto fileUri = Keep(&Result::scheme, lit("file")) >> ":///" >>
+                                       Keep(&Result::pathAndQuery, filePath >> -query) >> -fragment >>
+                                       Set(&Result::hostKind, HostKind::Drive);
+    static inline const auto uri = fileUri | genericUri;
+};
 
 }  // namespace
 
@@ -91,7 +99,8 @@ std::optional<CUriParseResult> CUriGrammar::Parse(std::string_view text) {
     Result result;
     const char* position = text.data();
     const char* const end = position + text.size();
-    if (!x3::parse(position, end, x3::with<Result>(result)[uri]) || position != end) return std::nullopt;
+    const auto grammar = x3::with<Result>(result)[CUriGrammarDefinition::uri];
+    if (!x3::parse(position, end, grammar) || position != end) return std::nullopt;
     return result;
 }
 
