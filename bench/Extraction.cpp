@@ -32,8 +32,7 @@ public:
         for (const auto& [path, files] : folders_) {
             const auto directory = OpenFolder(path);
             for (const Bstr& name : files) {
-                RequireFormat(Open<IKVDSGetObjectMetaData>(directory.Get(), name, Accessor::GetObjectMetaData),
-                                flags);
+                RequireFormat(Open<IKVDSGetObjectMetaData>(directory.Get(), name, Accessor::GetObjectMetaData), flags);
             }
         }
     }

@@ -1,5 +1,8 @@
+#include "foundation/ProviderRegistration.h"
 #include "foundation/com/AgileGITPtr.h"
+#include "foundation/com/Registry.h"
 #include "foundation/com/TaskMemory.h"
+#include "foundation/text/Text.h"
 #include "support/Apartments.h"
 #include "support/Test.h"
 
@@ -34,6 +37,32 @@ TEST(Module, HandsOutItsProxyFactoryAndRefusesOtherClasses) {
     ComPtr<IClassFactory> factory;
     EXPECT_HR(CLASS_E_CLASSNOTAVAILABLE, getClassObject(CLSID_KVCFUri, IID_PPV_ARGS(&factory)));
     EXPECT_HR(E_POINTER, getClassObject(CLSID_KVDSMetaDataFactoryRegistry, IID_IClassFactory, nullptr));
+}
+
+TEST(Module, CreatesEveryClassThatItRegistersAndEntersEveryProvider) {
+    int classes = 0;
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegOpenKeyW(HKEY_CLASSES_ROOT, L"CLSID", &opened), ERROR_SUCCESS);
+    const UniqueRegistryKey all(opened);
+    wchar_t id[MAX_PATH];
+    for (DWORD i = 0; RegEnumKeyW(all.get(), i, id, MAX_PATH) == ERROR_SUCCESS; ++i) {
+        const auto progId = GetRegistryText(all.get(), id + std::wstring(L"\\ProgID"), nullptr);
+        if (!progId || !progId->starts_with(L"KVDataServices.")) continue;
+        CLSID clsid{};
+        ASSERT_OK(CLSIDFromString(id, &clsid));
+        EXPECT_NO_THROW(Create<IUnknown>(clsid)) << ToUtf8(*progId);
+        ++classes;
+    }
+    EXPECT_EQ(classes, 23);
+
+    int providers = 0;
+    const auto registry = Create<IKVCFProviderRegistry>(CLSID_KVCFProviderRegistry);
+    for (const GUID& category : {ProviderRegistration::UriAccessCategory, ProviderRegistration::DirAccCategory}) {
+        ComPtr<IKVCFProviderRegistrationEnumerator> rows;
+        ASSERT_OK(registry->EnumRegistrations(category, &rows));
+        for (VARIANT_BOOL more = VARIANT_FALSE; rows->MoveNext(&more), more;) ++providers;
+    }
+    EXPECT_EQ(providers, 34);
 }
 
 class NumberedQuery final : public ComObject<IKVCFQuery> {
