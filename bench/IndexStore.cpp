@@ -18,6 +18,8 @@ constexpr int LargeCollection = 100'000;
 constexpr int Probes = 1'000;
 constexpr double Microseconds = 1e6;
 constexpr wchar_t MusicClass[] = L"object.item.audioItem.musicTrack";
+/// Keeps the made-up tracks apart from the music that other benchmarks stored in the same index.
+constexpr wchar_t MadeUpGenre[] = L"Made-up";
 
 /// Scattered, as the names of a real collection are in the order of scanning.
 std::wstring MadeUpName(const wchar_t* kind, unsigned number) {
@@ -53,7 +55,7 @@ public:
 
     /// The query behind a group's folder: one album among all the music, sorted.
     void SelectAlbums() const {
-        const ComPtr<IUnknown> music = Where(Key::UPnPMediaClass, MusicClass, nullptr);
+        const ComPtr<IUnknown> music = AllTheMusic();
         for (int i = 0; i < Probes; ++i) {
             const auto album = Where(Key::Album, AlbumOf(i * (size_ / Probes)), music.Get());
             long count = 0;
@@ -76,7 +78,7 @@ public:
         ComPtr<IKVDSDirectory> albums;
         ThrowIfFailed(factory->CreateCategorizer(Key::Album, nullptr, &categorizer));
         ThrowIfFailed(categorizer->SetSortKeys(sortKeys_.Get(), VARIANT_TRUE));
-        const ComPtr<IUnknown> music = Where(Key::UPnPMediaClass, MusicClass, nullptr);
+        const ComPtr<IUnknown> music = AllTheMusic();
         ThrowIfFailed(factory->CreateCategorizedDirectory(categorizer.Get(), music.Get(), &albums));
         Require(std::ssize(ChildIdsOf(albums.Get())) == size_ / TracksPerAlbum);
         return albums;
@@ -110,8 +112,9 @@ private:
         for (const BSTR key : Keys{Key::Album, Key::Creator, Key::ParentURI, Key::ParentFolderName}) {
             main.SetString(key, AlbumOf(track));
         }
-        for (const BSTR key : Keys{Key::Genre, Key::MimeType, Key::FileExtension, Key::ContainerFormat,
-                                   Key::NumberOfAudioStreams, Key::NumberOfVideoStreams, Key::BitRate}) {
+        main.SetString(Key::Genre, MadeUpGenre);
+        for (const BSTR key : Keys{Key::MimeType, Key::FileExtension, Key::ContainerFormat, Key::NumberOfAudioStreams,
+                                   Key::NumberOfVideoStreams, Key::BitRate}) {
             main.SetString(key, L"the same for all");
         }
         FILETIME now;
@@ -120,6 +123,10 @@ private:
             main.SetDateTime(key, now);
         }
         return metaData;
+    }
+
+    ComPtr<IUnknown> AllTheMusic() const {
+        return Where(Key::UPnPMediaClass, MusicClass, Where(Key::Genre, MadeUpGenre, nullptr).Get());
     }
 
     ComPtr<IUnknown> Where(BSTR key, const std::wstring& text, IUnknown* scope) const {
