@@ -43,6 +43,8 @@ class Registration(harness.TestCase):
             (r"KVDataServices.KVDSMetaDataFactoryReg.1\CLSID", f'@="{clsid}"'),
             (r"KVDataServices.KVDSMetaDataFactoryRegis\CurVer", '@="KVDataServices.KVDSMetaDataFactoryReg.1"'),
             (r"AppID\KVDataServices.DLL", '"AppID"="{5B6B7FA0-1598-46B0-A586-96DA77C19844}"'),
+            # Three classes share this cut ProgID; the last one registered keeps it.
+            (r"KVDataServices.KVDSUriAccessProviderG.1\CLSID", '@="{1FBCF2DC-BCC3-48FE-8233-1B79F3F8655F}"'),
         ):
             self.assertIn(value, registered["Classes\\" + key])
 
