@@ -89,6 +89,18 @@ TEST(AgileGITPtr, ReachesAnApartmentsObjectThroughTheGeneratedProxy) {
     EXPECT_TRUE(FAILED(holder.CopyTo(&proxy)));
 }
 
+TEST(AgileGITPtr, AFailedRegistrationLeavesTheHolderEmpty) {
+    CAgileGITPtr<IKVDSDirEntrySourceInfo> holder;
+    ASSERT_OK(holder.Attach(Make<Witness<>>().Get()));
+
+    // An object that does not answer for the holder's interface cannot be registered under it.
+    const auto stranger = Make<ComObject<IKVDSGenericStreamMarker>>();
+    EXPECT_HR(E_NOINTERFACE, holder.Attach(reinterpret_cast<IKVDSDirEntrySourceInfo*>(stranger->AsInterface())));
+    EXPECT_TRUE(holder.IsEmpty());
+    ComPtr<IKVDSDirEntrySourceInfo> copy;
+    EXPECT_TRUE(FAILED(holder.CopyTo(&copy)));
+}
+
 TEST(AgileGITPtr, KeepsAFreeThreadedObjectBeyondTheEndOfItsApartment) {
     CAgileGITPtr<IKVDSDirEntrySourceInfo> marked;
     CAgileGITPtr<IKVDSDirEntrySourceInfo> unmarked;

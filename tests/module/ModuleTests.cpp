@@ -55,14 +55,31 @@ TEST(Module, CreatesEveryClassThatItRegistersAndEntersEveryProvider) {
     }
     EXPECT_EQ(classes, 23);
 
-    int providers = 0;
+    std::vector<int> providers;
+    std::wstring launchItemName;
     const auto registry = Create<IKVCFProviderRegistry>(CLSID_KVCFProviderRegistry);
     for (const GUID& category : {ProviderRegistration::UriAccessCategory, ProviderRegistration::DirAccCategory}) {
         ComPtr<IKVCFProviderRegistrationEnumerator> rows;
         ASSERT_OK(registry->EnumRegistrations(category, &rows));
-        for (VARIANT_BOOL more = VARIANT_FALSE; rows->MoveNext(&more), more;) ++providers;
+        providers.push_back(0);
+        for (VARIANT_BOOL more = VARIANT_FALSE; rows->MoveNext(&more), more; ++providers.back()) {
+            ComPtr<IKVCFProviderRegistration> row;
+            ComPtr<IKVCFProviderAttributes> attributes;
+            Bstr vendor, version, name, priority;
+            ASSERT_OK(rows->GetCurrent(&row));
+            ASSERT_OK(row->GetAttributes(&attributes));
+            ASSERT_OK(row->GetVendor(vendor.Put()));
+            ASSERT_OK(row->GetVersion(version.Put()));
+            ASSERT_OK(row->GetName(name.Put()));
+            ASSERT_OK(attributes->GetAttribute(Bstr(L"Priority").Get(), priority.Put()));
+            EXPECT_EQ(vendor.View(), L"Keva AG");
+            EXPECT_EQ(version.View(), L"1.0");
+            EXPECT_EQ(priority.View(), L"0.5");
+            if (name.View().starts_with(L"LocalFS UriAccess file/LaunchItem")) launchItemName = name.ToString();
+        }
     }
-    EXPECT_EQ(providers, 34);
+    EXPECT_THAT(providers, testing::ElementsAre(26, 8));
+    EXPECT_EQ(launchItemName, L"LocalFS UriAccess file/LaunchItem\t\t\t");
 }
 
 class NumberedQuery final : public ComObject<IKVCFQuery> {

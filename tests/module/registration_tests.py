@@ -6,10 +6,11 @@ import harness
 
 WINE = [harness.ROOT / "scripts/wine", harness.BUILD]
 LIBRARY = harness.windows_path(harness.BUILD / "bin/KVDataServices.dll")
+FRAMEWORK = harness.windows_path(harness.BUILD / "bin/KVCommonFramework.dll")
 
 
-def regsvr32(*options):
-    subprocess.run(WINE + ["regsvr32", "/s", *options, LIBRARY], check=True, stdin=subprocess.DEVNULL)
+def regsvr32(*options, library=LIBRARY, check=True):
+    return subprocess.run(WINE + ["regsvr32", "/s", *options, library], check=check, stdin=subprocess.DEVNULL)
 
 
 def snapshot():
@@ -43,8 +44,21 @@ class Registration(harness.TestCase):
             (r"KVDataServices.KVDSMetaDataFactoryReg.1\CLSID", f'@="{clsid}"'),
             (r"KVDataServices.KVDSMetaDataFactoryRegis\CurVer", '@="KVDataServices.KVDSMetaDataFactoryReg.1"'),
             (r"AppID\KVDataServices.DLL", '"AppID"="{5B6B7FA0-1598-46B0-A586-96DA77C19844}"'),
+            # Three classes share this cut ProgID; the last one registered keeps it.
+            (r"KVDataServices.KVDSUriAccessProviderG.1\CLSID", '@="{1FBCF2DC-BCC3-48FE-8233-1B79F3F8655F}"'),
         ):
             self.assertIn(value, registered["Classes\\" + key])
+
+    def test_unregistering_without_the_framework_fails_after_removing_the_classes_and_proxies(self):
+        self.addCleanup(regsvr32)
+        self.addCleanup(regsvr32, library=FRAMEWORK)
+        regsvr32("/u", library=FRAMEWORK)
+        self.assertNotEqual(regsvr32("/u", check=False).returncode, 0)
+
+        left = snapshot()
+        self.assertNotIn(r"Classes\CLSID\{F1A27C42-3619-4FAB-AC14-56ABD6D86727}", left)
+        self.assertNotIn(r"Classes\Interface\{9FCA2701-0F30-41D1-B8EE-6BFBE33B183E}", left)
+        self.assertNotIn(r"Classes\AppID\KVDataServices.DLL", left)
 
 
 unittest.main()
