@@ -13,7 +13,6 @@
 namespace kvds {
 
 #define KVDS_GDIPLUS_FUNCTIONS(X)       \
-    X(GdipCreateBitmapFromFile)         \
     X(GdipCreateBitmapFromStream)       \
     X(GdipDisposeImage)                 \
     X(GdipGetImageDecoders)             \

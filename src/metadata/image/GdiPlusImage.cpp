@@ -1,5 +1,7 @@
 #include "metadata/image/GdiPlusImage.h"
 
+#include <shlwapi.h>
+
 namespace kvds {
 namespace {
 
@@ -35,15 +37,22 @@ HRESULT SaveResult(Gdiplus::Status status) {
 
 GdiPlusImage::~GdiPlusImage() {
     if (image_) api_.GdipDisposeImage(image_);
+    if (lent_) lent_->TakeBack();
 }
 
 bool GdiPlusImage::Load(const std::wstring& path) {
-    if (api_.GdipCreateBitmapFromFile(path.c_str(), &image_) != Ok) image_ = nullptr;
-    return image_ != nullptr;
+    // Opened here, as GDI+ would open it, so that the file can be taken back with the stream.
+    ComPtr<IStream> file;
+    constexpr DWORD ReadSharedForReading = STGM_READ | STGM_SHARE_DENY_WRITE;
+    return SUCCEEDED(SHCreateStreamOnFileEx(path.c_str(), ReadSharedForReading, FILE_ATTRIBUTE_NORMAL, FALSE, nullptr,
+                                            &file)) &&
+           Load(file.Get());
 }
 
 bool GdiPlusImage::Load(IStream* stream) {
-    if (api_.GdipCreateBitmapFromStream(stream, &image_) != Ok) image_ = nullptr;
+    if (lent_) lent_->TakeBack();
+    lent_ = Make<CLentStream>(stream);
+    if (api_.GdipCreateBitmapFromStream(lent_.Get(), &image_) != Ok) image_ = nullptr;
     return image_ != nullptr;
 }
 

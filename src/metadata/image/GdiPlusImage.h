@@ -2,6 +2,7 @@
 
 #include "metadata/image/GdiPlus.h"
 #include "metadata/image/ImageProperties.h"
+#include "metadata/image/LentStream.h"
 
 namespace kvds {
 
@@ -23,7 +24,7 @@ public:
     GdiPlusImage& operator=(const GdiPlusImage&) = delete;
     ~GdiPlusImage();
 
-    // These may be tried until one succeeds. GDI+ then holds on to the file or the stream.
+    // These may be tried until one succeeds. GDI+ then holds on to the file or the stream, until the image is gone.
     bool Load(const std::wstring& path);
     bool Load(IStream* stream);
 
@@ -54,6 +55,7 @@ private:
 
     const GdiPlusApi& api_;
     Gdiplus::GpBitmap* image_ = nullptr;
+    ComPtr<CLentStream> lent_;
 };
 
 }  // namespace kvds
