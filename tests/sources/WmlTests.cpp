@@ -1,6 +1,8 @@
 #include <objbase.h>
 #include <wmp.h>
 
+#include <algorithm>
+
 #include "foundation/FileTime.h"
 #include "foundation/text/Text.h"
 #include "foundation/uri/Uri.h"
@@ -134,6 +136,27 @@ TEST_F(Wml, AnItemIsDescribedByItsFileAndADirectoryByItsClass) {
     FILETIME creation{};
     EXPECT_HR(E_POINTER, item.Get<IKVDSDirEntryBasicInfo>(Accessor::BasicInfo)->GetTimes(&creation, nullptr, nullptr));
     EXPECT_FALSE(IsKnown(creation));
+}
+
+TEST_F(Wml, AnItemOfARealFileStreamsItsBytesAndHasItsTags) {
+    const std::wstring path = KVDS_SAMPLES L"chimes.mp3";
+    // The player shows its own title; the file's tags, as ffprobe reads them, are what its metadata holds.
+    const std::string xml = R"(<library><media TrackingID="{00000000-0000-0000-0000-0000000000C1}" MediaType="audio"
+        Title="Chimes" Artist="The Sine Quartet" SourceURL=")" +
+                            ToUtf8(path) + R"("/></library>)";
+    const PlayerLibrary real(xml);
+    const Node artist = Node(L"wml:///Audio/Artist") / L"The Sine Quartet";
+    ASSERT_THAT(artist.ChildIds(), ElementsAre(L"{00000000-0000-0000-0000-0000000000C1}"));
+    const Node item = artist[0];
+
+    EXPECT_EQ(item.DisplayName(), L"Chimes");
+    std::wstring local = path;
+    std::ranges::replace(local, L'/', L'\\');
+    EXPECT_EQ(CreateUri(item.SourceUri().c_str())->GetLocalPath(), local);
+    EXPECT_EQ(ToBytes(ReadText(item.Get<IStream>(Accessor::Stream), 1 << 20)), ReadBytes(path));
+    const CPropertyHelper values = item.MetaData();
+    EXPECT_EQ(values.GetString(Key::Title), L"Morning Chimes");
+    EXPECT_EQ(values.GetString(Key::Album), L"Pure Tones");
 }
 
 TEST_F(Wml, RefusesChildrenThatItDoesNotList) {
