@@ -182,8 +182,8 @@ public:
 
     STDMETHODIMP UnwrapNoRef(void** store) override { return SetOut(store, inner_.Get()); }
 
-    UNIMPLEMENTED(Reserved3)
-    UNIMPLEMENTED(Reserved4)
+    UNIMPLEMENTED(PlaceHolder1)
+    UNIMPLEMENTED(PlaceHolder2)
 
 private:
     const ComPtr<IMsgStore> inner_ = Make<CStore>(store_);

@@ -5,11 +5,12 @@
 #include <mapix.h>
 
 /// Answered by a store that only wraps another one, as that of an IMAP account does.
+/// Its methods stand in the published order: a placeholder, UnwrapNoRef, a placeholder.
 struct IProxyStoreObject : IUnknown {
-    STDMETHOD(Reserved3)() = 0;
-    STDMETHOD(Reserved4)() = 0;
+    STDMETHOD(PlaceHolder1)() = 0;
     /// Adds no reference to the store.
     STDMETHOD(UnwrapNoRef)(void** store) = 0;
+    STDMETHOD(PlaceHolder2)() = 0;
 };
 
 // clang-format off
