@@ -68,6 +68,15 @@ TEST_F(WindowsMediaWriter, AddsAttributes) {
                   {{"Title", "Bars"}, {"TrackNumber", "7"}, {"ProductionYear", "2006"}, {"NumberOfVideoStreams", "1"}});
 }
 
+TEST_F(WindowsMediaWriter, TouchesNoFileThatItWasNotGivenExactly) {
+    const UniqueModule standIn = LoadWindowsMediaStandIn();
+    values.SetString(Key::Title, L"Bars");
+    EXPECT_HR(S_FALSE, WriteToUri(L"http://localhost/film.wmv", metaData));
+    values.SetString(Key::MimeType, L"VIDEO/X-MS-WMV");
+    EXPECT_HR(S_FALSE, WriteToUri(path, metaData));
+    EXPECT_EQ(ReadBytes(path), ReadBytes(Film));
+}
+
 TEST_F(WindowsMediaWriter, FlushesNothingOnceAnAttributeIsRefused) {
     const UniqueModule standIn = LoadWindowsMediaStandIn();
     values.SetString(Key::Title, L"Bars");
