@@ -1,3 +1,4 @@
+#include "support/Access.h"
 #include "support/Extraction.h"
 #include "support/TestStream.h"
 #include "support/UriWriting.h"
@@ -67,6 +68,15 @@ TEST_F(WindowsMediaWriter, AddsAttributes) {
                   {{"Title", "Bars"}, {"TrackNumber", "7"}, {"ProductionYear", "2006"}, {"NumberOfVideoStreams", "1"}});
 }
 
+TEST_F(WindowsMediaWriter, TouchesNoFileThatItWasNotGivenExactly) {
+    const UniqueModule standIn = LoadWindowsMediaStandIn();
+    values.SetString(Key::Title, L"Bars");
+    EXPECT_HR(S_FALSE, WriteToUri(L"http://localhost/film.wmv", metaData));
+    values.SetString(Key::MimeType, L"VIDEO/X-MS-WMV");
+    EXPECT_HR(S_FALSE, WriteToUri(path, metaData));
+    EXPECT_EQ(ReadBytes(path), ReadBytes(Film));
+}
+
 TEST_F(WindowsMediaWriter, FlushesNothingOnceAnAttributeIsRefused) {
     const UniqueModule standIn = LoadWindowsMediaStandIn();
     values.SetString(Key::Title, L"Bars");
@@ -91,6 +101,19 @@ TEST_F(WindowsMediaWriter, FailsCleanlyWithoutAWorkingEditor) {
     values.SetString(Key::Title, L"Bars");
     EXPECT_HR(S_FALSE, WriteToUri(path, metaData));
     EXPECT_EQ(ReadBytes(path), ReadBytes(Film));
+}
+
+TEST_F(WindowsMediaWriter, LeavesAValueThatTheFileCouldNotTakeInTheIndex) {
+    const auto accessor = AccessorOf<IKVDSGetObjectMetaData>(path, Accessor::GetObjectMetaData);
+    ComPtr<IKVCFMetaData> given;
+    ASSERT_OK(accessor->GetObjectMetaData(ExtractAlways, &given));
+    MainOf(given).SetString(Key::Title, L"Bars");
+    ASSERT_OK(Query<IKVDSSetObjectMetaData>(accessor)->SetObjectMetaData(WriteIntoContent, given.Get()));
+    EXPECT_EQ(ReadBytes(path), ReadBytes(Film));
+
+    ComPtr<IKVCFMetaData> again;
+    ASSERT_OK(accessor->GetObjectMetaData(ExtractAlways | StoreExtracted, &again));
+    EXPECT_VALUES(MainOf(again), {{"Title", "Bars"}, {"NumberOfVideoStreams", "1"}});
 }
 
 }  // namespace
