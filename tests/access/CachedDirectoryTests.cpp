@@ -52,6 +52,36 @@ TEST(CachedDirectory, ReachesAFoldersChildrenByPosition) {
     EXPECT_OK(CanUnloadNow());
 }
 
+TEST(CachedDirectory, ItsChildrenHaveTheMediaTypesAndThumbnailsOfTheFolders) {
+    Bytes song;
+    for (int frame = 0; frame < 4; ++frame) {
+        song.insert(song.end(), {0xFF, 0xFB, 0x90, 0x00});
+        song.resize(song.size() + 413);
+    }
+    const TempFolder folder;
+    folder.Write(L"song.mp3", song);
+    const std::wstring picture = folder.Write(L"picture.jpg", "picture");
+    const auto cached = Cached(DirectoryAt(folder.Path()).Get());
+
+    long index = 0;
+    Variant accessor;
+    ASSERT_OK(cached->GetChildIndex(Bstr(L"song.mp3").Get(), &index));
+    ASSERT_OK(cached->GetAccessorAt(index, Accessor::GetObjectMediaType, accessor.Put()));
+    ComPtr<IKVDSGetObjectMediaType> mediaType;
+    ASSERT_OK(QueryInterfaceFromVariant(accessor, IID_PPV_ARGS(&mediaType)));
+    Bstr text;
+    ASSERT_OK(mediaType->GetObjectMediaType(0, text.Put()));
+    EXPECT_EQ(text.View(), L"CONTAINER.MP3{AUDIO.MPEG1_L3}");
+
+    ASSERT_OK(cached->GetChildIndex(Bstr(L"picture.jpg").Get(), &index));
+    ASSERT_OK(cached->GetAccessorAt(index, Accessor::GetObjectThumbnail, accessor.Put()));
+    ComPtr<IKVDSGetObjectThumbnail> thumbnail;
+    ASSERT_OK(QueryInterfaceFromVariant(accessor, IID_PPV_ARGS(&thumbnail)));
+    Bstr location;
+    ASSERT_OK(thumbnail->GetThumbnailLocation(0, static_cast<KVDSThumbnailType>(1), location.Put()));
+    EXPECT_EQ(location.View(), picture);
+}
+
 TEST(CachedDirectory, ReadsNoFurtherThanNeededAndSharesThatWithItsClones) {
     const auto directory = Make<FakeDirectory>();
     directory->children = {L"a", L"b", L"", L"d"};

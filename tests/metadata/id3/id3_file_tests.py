@@ -53,6 +53,9 @@ class Id3(harness.TestCase):
                 expected["Duration"] = report["format"]["duration"].split(".")[0]
                 for key, text in expected.items():
                     self.assertRegex(shown, rf"\b{key} +{re.escape(text)}\s")
+                # False frames in the picture would drag the average away.
+                bit_rate = int(re.search(r"\n +BitRate +(\d+)\n", shown)[1])
+                self.assertAlmostEqual(bit_rate, int(report["streams"][0]["bit_rate"]), delta=1000)
 
     def test_changes_the_given_values_and_nothing_else(self):
         title, comment = "Новая 新しい ÿ € 𝄞", "注釈" * 1000
