@@ -43,6 +43,12 @@ TEST_F(FolderEvents, CarryTheContextUntilTheSubscriptionIsReleased) {
         ComPtr<IKVCFEventContext> carried;
         EXPECT_OK(event->GetContext(&carried));
         EXPECT_TRUE(IsSameComObject(carried.Get(), context.Get()));
+        ComPtr<IKVCFEventContext> carriedAsEvent;
+        EXPECT_OK(Query<IKVCFEvent>(event)->GetContext(&carriedAsEvent));
+        EXPECT_TRUE(IsSameComObject(carriedAsEvent.Get(), context.Get()));
+        KVDSDirEntryEventType type = static_cast<KVDSDirEntryEventType>(-1);
+        EXPECT_OK(event->GetEventType(&type));
+        EXPECT_EQ(type, 0);
 
         subscription.Reset();
         while (NextEvent(0)) continue;
@@ -58,7 +64,10 @@ TEST_F(FolderEvents, ComeFromSubfoldersOnlyWhenAskedFor) {
     for (const KVDSSubscribeFlags flags : {SubscribeDirectory, SubscribeSubfolders}) {
         const auto subscription = Subscribe(queue_.Get(), nullptr, flags);
         const std::wstring file = folder_.Write(std::to_wstring(flags) + L"\\deep\\file", "");
-        ASSERT_TRUE(NextEvent(Patience));
+        const auto event = Query<IKVDSDirEntryEvent>(NextEvent(Patience));
+        ComPtr<IKVCFEventContext> context;
+        EXPECT_OK(event->GetContext(&context));
+        EXPECT_FALSE(context);
         while (NextEvent(300)) continue;
         WriteBytes(file, {1});
         EXPECT_EQ(NextEvent(flags == SubscribeSubfolders ? Patience : 300).Get() != nullptr,

@@ -1,4 +1,5 @@
 #include <limits>
+#include <map>
 #include <set>
 #include <typeindex>
 
@@ -55,6 +56,24 @@ TEST(Engine, RunsEveryFactoryByPriorityFromTheSamePosition) {
     stream->before = [](TestStream::Call) { return E_ABORT; };
     EXPECT_HR(E_FAIL, engine.ExtractFromStream(nullptr, stream.Get(), target));
     EXPECT_EQ(log, "");
+}
+
+TEST(Engine, RunsTheBuiltInReadersByTheirTableAndALaterFactoryAfterThoseOfItsPriority) {
+    std::string log;
+    CMetaDataFactoryChain engine;
+    std::map<const CMetaDataFactory*, int> rows;  // The row that each reader was registered from; -1 the probe.
+    for (std::size_t i = 0; i < engine.GetCount(); ++i) rows[engine.GetAt(i)] = static_cast<int>(i);
+    const auto probe = std::make_shared<Probe>('p', log);
+    ASSERT_OK(engine.Register(probe));
+    rows[probe.get()] = -1;
+
+    const auto metaData = CreateMetaData();
+    CMediaMetaData target(metaData.Get());
+    EXPECT_OK(engine.ExtractFromStream(nullptr, Make<TestStream>(Bytes(10)).Get(), target));
+    std::vector<int> order;
+    for (std::size_t i = 0; i < engine.GetCount(); ++i) order.push_back(rows.at(engine.GetAt(i)));
+    EXPECT_THAT(order, testing::ElementsAre(0, 5, 1, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, -1, 2, 7, 18, 19,
+                                            20, 21, 22));
 }
 
 TEST(Engine, HasEachBuiltInReaderOnce) {
