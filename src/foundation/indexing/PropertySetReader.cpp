@@ -1,5 +1,7 @@
 #include "foundation/indexing/PropertySetReader.h"
 
+#include <algorithm>
+
 #include "foundation/com/ValueTypes.h"
 #include "foundation/indexing/PropertySetWriter.h"
 #include "foundation/streams/MemoryStream.h"
@@ -228,8 +230,14 @@ HRESULT ReadStreamString(ISequentialStream* stream, BSTR* text) {
     if (count == NullStringCount) return S_OK;
     if (count > MaxStringBytes) return E_FAIL;
 
-    std::string bytes(count, '\0');
-    RETURN_IF_FAILED(ReadStreamFully(stream, bytes.data(), count));
+    // In pieces, so that a damaged count costs no more memory than the stream really holds.
+    constexpr ULONG PieceSize = 0x1000;
+    std::string bytes;
+    while (bytes.size() < count) {
+        const std::size_t done = bytes.size();
+        bytes.resize(done + std::min<std::size_t>(count - done, PieceSize));
+        RETURN_IF_FAILED(ReadStreamFully(stream, bytes.data() + done, static_cast<ULONG>(bytes.size() - done)));
+    }
     if (count > 0) bytes.back() = '\0';
     return CopyToBstr(text, FromUtf8(bytes.c_str()));
 }
