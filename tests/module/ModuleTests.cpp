@@ -1,3 +1,5 @@
+#include <map>
+
 #include "foundation/ProviderRegistration.h"
 #include "foundation/com/AgileGITPtr.h"
 #include "foundation/com/Registry.h"
@@ -39,21 +41,34 @@ TEST(Module, HandsOutItsProxyFactoryAndRefusesOtherClasses) {
     EXPECT_HR(E_POINTER, getClassObject(CLSID_KVDSMetaDataFactoryRegistry, IID_IClassFactory, nullptr));
 }
 
+/// The classes whose ProgID is one of ours, by class id. Other tests' processes may add and remove class keys at the
+/// same time, and an enumeration by index then sees a key twice or not at all; so it is repeated until it holds still.
+std::map<std::wstring, std::wstring> OurRegisteredClasses() {
+    const auto enumerate = [] {
+        std::map<std::wstring, std::wstring> found;
+        HKEY opened = nullptr;
+        if (RegOpenKeyW(HKEY_CLASSES_ROOT, L"CLSID", &opened) != ERROR_SUCCESS) return found;
+        const UniqueRegistryKey all(opened);
+        wchar_t id[MAX_PATH];
+        for (DWORD i = 0; RegEnumKeyW(all.get(), i, id, MAX_PATH) == ERROR_SUCCESS; ++i) {
+            const auto progId = GetRegistryText(all.get(), id + std::wstring(L"\\ProgID"), nullptr);
+            if (progId && progId->starts_with(L"KVDataServices.")) found.emplace(id, *progId);
+        }
+        return found;
+    };
+    auto found = enumerate();
+    for (auto again = enumerate(); again != found; again = enumerate()) found = std::move(again);
+    return found;
+}
+
 TEST(Module, CreatesEveryClassThatItRegistersAndEntersEveryProvider) {
-    int classes = 0;
-    HKEY opened = nullptr;
-    ASSERT_EQ(RegOpenKeyW(HKEY_CLASSES_ROOT, L"CLSID", &opened), ERROR_SUCCESS);
-    const UniqueRegistryKey all(opened);
-    wchar_t id[MAX_PATH];
-    for (DWORD i = 0; RegEnumKeyW(all.get(), i, id, MAX_PATH) == ERROR_SUCCESS; ++i) {
-        const auto progId = GetRegistryText(all.get(), id + std::wstring(L"\\ProgID"), nullptr);
-        if (!progId || !progId->starts_with(L"KVDataServices.")) continue;
+    const auto classes = OurRegisteredClasses();
+    for (const auto& [id, progId] : classes) {
         CLSID clsid{};
-        ASSERT_OK(CLSIDFromString(id, &clsid));
-        EXPECT_NO_THROW(Create<IUnknown>(clsid)) << ToUtf8(*progId);
-        ++classes;
+        ASSERT_OK(CLSIDFromString(id.c_str(), &clsid));
+        EXPECT_NO_THROW(Create<IUnknown>(clsid)) << ToUtf8(progId);
     }
-    EXPECT_EQ(classes, 23);
+    EXPECT_EQ(classes.size(), 23u);
 
     std::vector<int> providers;
     std::wstring launchItemName;
