@@ -196,6 +196,19 @@ TEST(Id3Writing, AnAppendedTagGoesOnlyWhenItsFramesAreAtTheStart) {
     EXPECT_TRUE(Same(Retagged(Audio + TagWithFooter(title) + block), Tag(4, title + Composer, 1024) + Audio + block));
 }
 
+TEST(Id3Writing, ARemovalThatAnAppendedTagWouldUndoFails) {
+    // The leading tag is of another version, so the appended one stays, and its composer would still be read.
+    const std::string song = Tag(3, Private, 99) + Audio + TagWithFooter(Frame4("TCOM", Text("C")));
+    for (const std::wstring& composer : {std::wstring(), std::wstring(L" ")}) {
+        const auto values = Read(song);
+        ASSERT_EQ(MainOf(values).GetString(Key::Composer), L"C");
+        composer.empty() ? MainOf(values).Remove(Key::Composer) : MainOf(values).SetString(Key::Composer, composer);
+        const auto stream = StreamOver(song);
+        EXPECT_HR(E_FAIL, Write(stream, values));
+        EXPECT_TRUE(Same(ContentOf(stream), song));
+    }
+}
+
 TEST(Id3Writing, ATagThatCannotBeRewrittenLeavesTheWholeStreamAlone) {
     const std::pair<const char*, std::string> tags[] = {
         {"frame of size 0", Tag(3, Composer + Frame3("PRIV", ""))},
