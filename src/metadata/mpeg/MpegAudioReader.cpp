@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "metadata/id3/Id3v2Format.h"
+#include "metadata/id3/Id3v2Tag.h"
 #include "metadata/mime/MimeTypeRegistry.h"
 #include "metadata/mpeg/AudioFrame.h"
 
@@ -84,10 +85,13 @@ std::int64_t PeekTagSize(CStreamBitReader& bits) {
 /// Moves the reader past the leading tags, whose pictures are full of false sync words, and returns their size.
 std::int64_t SkipLeadingTags(CStreamWrapper& stream, CStreamBitReader& bits, std::int64_t streamSize) {
     constexpr int MaxTags = 8;  // Careless programs put a new tag in front of the old one.
+    // Of a stream that does not tell its size, no more is passed over unseen than the largest tag that is read.
+    constexpr auto LargestTag = static_cast<std::int64_t>(Id3v2HeaderSize + CId3v2Tag::MaxSize + Id3v2FooterSize);
+    const std::int64_t reach = streamSize > 0 ? streamSize : LargestTag;
     std::int64_t skipped = 0;
     for (int tag = 0; tag < MaxTags; ++tag) {
         const std::int64_t size = PeekTagSize(bits);
-        if (size == 0 || (streamSize > 0 && skipped + size > streamSize)) break;
+        if (size == 0 || skipped + size > reach) break;
         skipped += size;
         if (streamSize > 0 && stream.SeekTo(skipped)) {
             bits = CStreamBitReader(stream.Get());

@@ -112,6 +112,14 @@ TEST(MpegAudio, GivesAStreamOfUnknownSizeABitRateButNoDuration) {
     silence->knowsSize = false;
     EXPECT_EQ(StreamCountOf(Extract(silence.Get())), 0);
     EXPECT_LT(silence->bytesRead, 200'000u);
+
+    // A header may claim far more than any tag that is read, and far more than a broadcast should be read for.
+    const Bytes boundlessTag{'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
+    const auto broadcast = Mp3Stream(boundlessTag + Repeat(Layer3Frame, (17 << 20) / 384));
+    broadcast->knowsSize = false;
+    const auto described = Extract(broadcast.Get());
+    EXPECT_VALUES(MainOf(described), {{"ContainerFormat", "MP3"}, {"Duration", Absent}});
+    EXPECT_LT(broadcast->bytesRead, 1'000'000u);
 }
 
 TEST(MpegAudio, SurvivesDamage) {
