@@ -10,8 +10,11 @@ bool CFolderDiscProbe::FileExists(std::string_view folder, std::string_view name
 }
 
 bool CDriveDiscProbe::FileExists(std::string_view folder, std::string_view name) {
-    if (name.ends_with('*')) name.remove_suffix(1);
-    return disc_.FindFileInFolder(folder, name).has_value();
+    if (!name.ends_with('*')) return disc_.FindFileInFolder(folder, name).has_value();
+
+    // The listing knows whole names only; the file system finds a name by any part of it.
+    name.remove_suffix(1);
+    return disc_.FindFileByPath(JoinPath("", folder).append(name)).has_value();
 }
 
 }  // namespace kvds

@@ -27,7 +27,7 @@ private:
     const std::string root_;
 };
 
-/// Asks the disc's own file system, which knows no wildcards: a "*" at the end of the name is dropped.
+/// Asks the disc, which knows no wildcards: for a name that ends in "*" the file system looks for the rest in any name.
 class CDriveDiscProbe final : public CDiscProbe {
 public:
     /// The disc must outlive the probe.

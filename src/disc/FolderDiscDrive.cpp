@@ -111,25 +111,28 @@ int CFolderDiscDrive::ReadSectors(std::uint32_t first, void* buffer, std::uint32
     if (!buffer || count > MaxSectorsPerRead) return DriveResult::BadArgument;
 
     const Buffer bytes(static_cast<std::uint8_t*>(buffer), count * SectorSize);
-    if (GetContentFlags() & DriveContent::DvdAudio) return state_ = ReadAudio(first, bytes);
-    if (GetContentFlags() & DriveContent::DvdVideo) return state_ = ReadVideo(first, bytes);
-    return DriveResult::ReadFailed;
+    const std::optional<int> read = GetContentFlags() & DriveContent::DvdAudio   ? ReadAudio(first, bytes)
+                                    : GetContentFlags() & DriveContent::DvdVideo ? ReadVideo(first, bytes)
+                                                                                 : std::nullopt;
+    // The state tells of the last file read, so a request that reaches no file leaves it.
+    if (!read) return DriveResult::ReadFailed;
+    return state_ = *read;
 }
 
 // The first read always goes to the manager: that is where a reader learns the layout.
 
-int CFolderDiscDrive::ReadVideo(std::uint32_t sector, Buffer buffer) {
+std::optional<int> CFolderDiscDrive::ReadVideo(std::uint32_t sector, Buffer buffer) {
     if (!videoManager_.files || videoTitles_.layouts.empty() || videoTitles_.BeginAfter(sector)) {
         return videoManager_.Read(root_, sector, buffer);
     }
     return videoTitles_.Read(root_, sector, buffer);
 }
 
-int CFolderDiscDrive::ReadAudio(std::uint32_t sector, Buffer buffer) {
+std::optional<int> CFolderDiscDrive::ReadAudio(std::uint32_t sector, Buffer buffer) {
     if (!audioManager_.files || audioStillStart_ == NotSet || sector < audioStillStart_) {
         return audioManager_.Read(root_, sector, buffer);
     }
-    if (audioTitles_.layouts.empty()) return DriveResult::ReadFailed;
+    if (audioTitles_.layouts.empty()) return std::nullopt;
     if (!audioTitles_.BeginAfter(sector)) return audioTitles_.Read(root_, sector, buffer);
 
     const bool hasStills = audioStillStart_ != 0;

@@ -72,8 +72,9 @@ private:
         int Read(const std::string& root, std::uint32_t sector, Buffer buffer);
     };
 
-    int ReadVideo(std::uint32_t sector, Buffer buffer);
-    int ReadAudio(std::uint32_t sector, Buffer buffer);
+    /// No value when no file set holds the sector.
+    std::optional<int> ReadVideo(std::uint32_t sector, Buffer buffer);
+    std::optional<int> ReadAudio(std::uint32_t sector, Buffer buffer);
 
     std::string root_;
     FolderFingerprint fingerprint_;

@@ -46,11 +46,12 @@ bool BeginsWithAudio(ByteSpan tableOfContents) {
     return false;
 }
 
-/// Asks the system, not the C runtime: trying a locale there would change it for the whole host process.
+/// Callers read the texts in the ANSI code page, so a Japanese block is of use only where that is Shift JIS: a system
+/// that merely has the code page installed would show its bytes as other characters. Asks the system, not the C
+/// runtime, since trying a locale there would change it for the whole host process.
 bool IsJapaneseUsable() {
     constexpr UINT ShiftJis = 932;
-    const LCID japanese = MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), SORT_DEFAULT);
-    return IsValidLocale(japanese, LCID_INSTALLED) && IsValidCodePage(ShiftJis);
+    return GetACP() == ShiftJis;
 }
 
 }  // namespace

@@ -50,8 +50,11 @@ protected:
 };
 
 TEST_F(UnlistableDisc, IsKnownByItsOwnFileSystem) {
-    const std::pair<const char*, DiscKind> cases[] = {
-        {"dvd.iso", DvdVideo}, {"bridge.iso", DvdVideo}, {"vcd.iso", VideoCd}, {"udf201.img", None}};
+    const std::pair<const char*, DiscKind> cases[] = {{"dvd.iso", DvdVideo},
+                                                      {"bridge.iso", DvdVideo},
+                                                      {"vcd.iso", VideoCd},
+                                                      {"karaoke.iso", KaraokeVideoCd},
+                                                      {"udf201.img", None}};
     for (const auto& [image, kind] : cases) {
         drive.Insert(MemoryDisc::FromImage(image));
         EXPECT_EQ(Detect(), kind) << image;

@@ -95,6 +95,7 @@ TEST_F(FolderDiscDrive, ServesDvdAudio) {
     drive.SetAudioStillStart(100);
     drive.SetAudioStillVobStart(20);
     ExpectReads({{0, "AUDIO_TS.IFO:0"}, {200, ReadFailed}});
+    EXPECT_EQ(drive.GetState(), DriveResult::Ok) << "a read that finds no file to read keeps the last one's state";
 
     drive.SetAudioTitleSetStarts(std::array{200u, 300u});
     drive.SetAudioTitleSetAobStart(1, 30);

@@ -40,6 +40,19 @@ TEST_F(AudioCd, GivesItsTextAndLeavesTheLocaleAlone) {
     EXPECT_EQ(read->GetTrackPerformer(1), "The Choir");
 }
 
+TEST_F(AudioCd, GivesTheEnglishBlockOfABilingualDiscWhereTextsAreNotJapanese) {
+    constexpr UINT ShiftJis = 932;
+    if (GetACP() == ShiftJis) GTEST_SKIP() << "this system writes Japanese";
+
+    // Every system has the code page now, so that alone does not make the Japanese block readable.
+    ASSERT_TRUE(IsValidCodePage(ShiftJis));
+    text.SetOptions({CdTextEnglish, 0, true});
+    drive.InsertAudioCd(text);
+    const std::unique_ptr<CCdText> read = Read();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetAlbumTitle(), "Title CD Text in Japanese only");
+}
+
 TEST_F(AudioCd, MustBeginWithAudioOrOneDataTrack) {
     const std::pair<const char*, bool> cases[] = {
         {"track data 0 9\n track audio 9 9", true},

@@ -20,6 +20,8 @@ genisoimage -quiet -iso-level 2 -udf -o bridge.iso dvd
 
 add_files vcd VCD/INFO.VCD VCD/ENTRIES.VCD MPEGAV/AVSEQ01.DAT
 genisoimage -quiet -o vcd.iso vcd
+add_files karaoke VCD/INFO.VCD VCD/ENTRIES.VCD MPEGAV/AVSEQ01.DAT KARAOKE/KARAOKE.DAT
+genisoimage -quiet -o karaoke.iso karaoke
 
 new_udf() { mkudffs --new-file --blocksize=2048 "$@" 600 >/dev/null; }
 new_udf --media-type=hd --udfrev=1.02 udf102.img
