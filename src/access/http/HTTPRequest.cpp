@@ -111,12 +111,10 @@ std::optional<std::wstring> HTTPRequest::FindRedirect() const {
 }
 
 HRESULT HTTPRequest::OpenSession(const wchar_t* userAgent, long flags) {
-    session_.reset(WinInet().InternetOpenW(userAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    // Chosen at opening: Wine refuses to change a session's proxy afterwards, and would so use it unasked.
+    const DWORD access = flags & HttpDirect ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG;
+    session_.reset(WinInet().InternetOpenW(userAgent, access, nullptr, nullptr, 0));
     if (!session_) return Fail(__LINE__, L"InternetOpen");
-
-    if (flags & HttpDirect) {
-        SetOption(session_.get(), INTERNET_OPTION_PROXY, INTERNET_PROXY_INFO{INTERNET_OPEN_TYPE_DIRECT, {}, {}});
-    }
     SetTimeouts(session_.get());
     return S_OK;
 }

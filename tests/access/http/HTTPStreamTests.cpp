@@ -300,6 +300,36 @@ TEST(HttpStream, FollowsRedirectsUnlessToldNotTo) {
     EXPECT_FALSE(unfollowed.redirected);
 }
 
+/// While it lives, the user's settings send requests through a proxy.
+class Proxy {
+public:
+    explicit Proxy(const std::wstring& server) {
+        ThrowIfFailed(HRESULT_FROM_WIN32(
+            RegCreateKeyExW(HKEY_CURRENT_USER, Key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr)));
+        const DWORD enable = 1;
+        RegSetValueExW(key_, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable), sizeof enable);
+        RegSetValueExW(key_, L"ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
+                       static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
+    }
+    ~Proxy() {
+        RegDeleteValueW(key_, L"ProxyEnable");
+        RegDeleteValueW(key_, L"ProxyServer");
+        RegCloseKey(key_);
+    }
+
+private:
+    static constexpr wchar_t Key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+    HKEY key_ = nullptr;
+};
+
+TEST(HttpStream, GoesAroundTheProxyWhenToldTo) {
+    // The test server serves a proxy's requests too, and echoes their request line.
+    const Proxy proxy(Url(L"").substr(7));
+    const std::wstring url = Url(L"/echo/0");
+    EXPECT_THAT(ReadText(Open(url)), StartsWith("GET " + ToUtf8(url) + " "));
+    EXPECT_THAT(ReadText(Open(url, {.flags = HttpReload | HttpDirect})), StartsWith("GET /echo/0 "));
+}
+
 Options RedirectTo(const std::wstring& location) {
     return {.headers = {{L"X-To", location}}};
 }

@@ -13,6 +13,7 @@ import socket
 import ssl
 import threading
 import time
+import urllib.parse
 
 CHUNK = 16384
 FAULT_AT = 100_000
@@ -34,7 +35,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             super().handle()
 
     def do_GET(self):
-        _, behaviour, *_, self.name = self.path.partition("?")[0].split("/")
+        # A proxy is asked for the whole URL.
+        _, behaviour, *_, self.name = urllib.parse.urlsplit(self.path).path.split("/")
         self.start = int(re.fullmatch(r"bytes=(\d+)-", self.headers["Range"])[1])
         self.number = next(self.server.numbers)
         self.server.starts.append(self.start)
