@@ -47,7 +47,7 @@ private:
     HRESULT Open(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags);
     HRESULT Connect(std::int64_t offset, Purpose purpose);
     void Close() { request_.reset(); }
-    HRESULT RecordFacts(const HTTPRequest& request, const CUri& uri);
+    HRESULT RecordFacts(HTTPRequest& request, const CUri& uri);
     void RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range);
     bool StartsAt(std::int64_t offset, const std::optional<ContentRange>& range) const;
 
@@ -137,7 +137,7 @@ HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose) {
     return S_OK;
 }
 
-HRESULT CHTTPFileStream::RecordFacts(const HTTPRequest& request, const CUri& uri) {
+HRESULT CHTTPFileStream::RecordFacts(HTTPRequest& request, const CUri& uri) {
     {
         const std::wstring effectiveUrl = request.GetEffectiveUrl();
         const CCritSecLock guard(&factsLock_);
@@ -148,8 +148,9 @@ HRESULT CHTTPFileStream::RecordFacts(const HTTPRequest& request, const CUri& uri
         SetRedirected(!effectiveUrl.empty() && !IsSameLocation(uri, effectiveUrl));
     }
     log_.Info(__LINE__, L"Server responded with status \"%ld %s\".", statusCode_, statusText_.Get());
-    return CreateResponseHeaders(request.QueryText(HTTP_QUERY_RAW_HEADERS).value_or(L""),
-                                 responseHeaders_.ReleaseAndGetAddressOf());
+    std::wstring rawHeaders = request.QueryText(HTTP_QUERY_RAW_HEADERS).value_or(L"");
+    if (!(flags_ & HttpHeadRequest)) request.TakeHeadersFromBody(rawHeaders);
+    return CreateResponseHeaders(rawHeaders, responseHeaders_.ReleaseAndGetAddressOf());
 }
 
 void CHTTPFileStream::RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range) {

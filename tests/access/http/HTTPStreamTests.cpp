@@ -419,8 +419,14 @@ TEST(HttpStream, GivesUpOnAServerThatStalls) {
 TEST(HttpStream, ABroadcastCanBeReadOnAndOn) {
     const auto stream = AccessorOf<IStream>(Url(L"/radio/100000").replace(0, 4, L"shout"), Accessor::Stream);
     EXPECT_EQ(SizeOf(stream), Unknown);
-    EXPECT_THAT(ReadText(stream, 100'000), HasSubstr(Content(0, 99'000)));
+    const Response response(stream);
+    EXPECT_EQ(response.headers.at(L"ICY-NAME"), L"Night Bells");
+    EXPECT_EQ(response.headers.at(L"CONTENT-TYPE"), L"audio/mpeg");
+    EXPECT_TRUE(ReadText(stream, 100'000) == Content(0, 100'000));
     for (int megabyte = 0; megabyte < 10; ++megabyte) ASSERT_EQ(ReadText(stream, 1 << 20).size(), 1u << 20);
+
+    // Its headers are looked for where Wine leaves them, but a body that holds none stays whole.
+    EXPECT_TRUE(ReadToTheEnd(Open(Url(L"/bare/100000"))) == Content(0, 100'000));
 }
 
 /// While it lives, the system trusts a server's own certificate.

@@ -148,6 +148,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(b"ICY 200 OK\r\nicy-name: Night Bells\r\ncontent-type: audio/mpeg\r\n\r\n")
         self.broadcast()
 
+    def serve_bare(self):
+        """A status line and no headers, so that only the end of the connection ends the body."""
+        self.wfile.write(b"HTTP/1.0 200 OK\r\n\r\n")
+        self.send(0, self.size)
+        self.close_connection = True
+
     def serve_endless(self):
         self.begin(200, Connection="close")
         self.broadcast()
