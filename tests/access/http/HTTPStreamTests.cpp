@@ -399,6 +399,9 @@ TEST(HttpStream, EndsWhereTheServerBreaksOff) {
         EXPECT_TRUE(ReadToTheEnd(stream) == Content(0, FaultAt));
         EXPECT_EQ(SizeOf(stream), std::int64_t{FaultAt});
         EXPECT_HR(S_FALSE, ReadNothing(stream));
+
+        // One that sends less than it was asked for, and says so, is asked for the rest.
+        EXPECT_TRUE(ReadToTheEnd(Open(Url(L"/capped/300000"), {.bufferSize = bufferSize})) == Content(0, 300'000));
     }
 }
 

@@ -136,6 +136,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.part(self.start, FAULT_AT)
         self.close_connection = True
 
+    def serve_capped(self):
+        """Sends no more than FAULT_AT bytes at a time, and says so."""
+        end = min(self.start + FAULT_AT, self.size)
+        self.begin(206, Content_Length=end - self.start, Content_Range=f"bytes {self.start}-{end - 1}/{self.size}")
+        self.send(self.start, end)
+
     def serve_stalled(self):
         self.part(self.start, FAULT_AT)
         self.serve_silent()
