@@ -47,7 +47,7 @@ private:
     HRESULT Open(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags);
     HRESULT Connect(std::int64_t offset, Purpose purpose);
     void Close() { request_.reset(); }
-    HRESULT RecordFacts(const HTTPRequest& request, const CUri& uri);
+    HRESULT RecordFacts(HTTPRequest& request, const CUri& uri);
     void RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range);
     bool StartsAt(std::int64_t offset, const std::optional<ContentRange>& range) const;
 
@@ -83,6 +83,8 @@ private:
     std::unique_ptr<HTTPRequest> request_;
     /// The offset of that body's next byte. A seek to or past the end moves only `position_`, so coming back is free.
     std::int64_t bodyPosition_ = 0;
+    /// The offset after the last byte that the body's Content-Range promises, if it names one.
+    std::int64_t bodyEnd_ = UnknownSize;
     std::int64_t position_ = 0;
     std::int64_t size_ = UnknownSize;
     bool serverIgnoresRanges_ = false;
@@ -133,11 +135,12 @@ HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose) {
     } else if (!range || range->first.value_or(offset) == offset) {
         isInvalid_ = false;
         request_ = std::move(request);
+        bodyEnd_ = range && range->last >= offset ? *range->last + 1 : UnknownSize;
     }
     return S_OK;
 }
 
-HRESULT CHTTPFileStream::RecordFacts(const HTTPRequest& request, const CUri& uri) {
+HRESULT CHTTPFileStream::RecordFacts(HTTPRequest& request, const CUri& uri) {
     {
         const std::wstring effectiveUrl = request.GetEffectiveUrl();
         const CCritSecLock guard(&factsLock_);
@@ -148,8 +151,9 @@ HRESULT CHTTPFileStream::RecordFacts(const HTTPRequest& request, const CUri& uri
         SetRedirected(!effectiveUrl.empty() && !IsSameLocation(uri, effectiveUrl));
     }
     log_.Info(__LINE__, L"Server responded with status \"%ld %s\".", statusCode_, statusText_.Get());
-    return CreateResponseHeaders(request.QueryText(HTTP_QUERY_RAW_HEADERS).value_or(L""),
-                                 responseHeaders_.ReleaseAndGetAddressOf());
+    std::wstring rawHeaders = request.QueryText(HTTP_QUERY_RAW_HEADERS).value_or(L"");
+    if (!(flags_ & HttpHeadRequest)) request.TakeHeadersFromBody(rawHeaders);
+    return CreateResponseHeaders(rawHeaders, responseHeaders_.ReleaseAndGetAddressOf());
 }
 
 void CHTTPFileStream::RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range) {
@@ -200,6 +204,11 @@ HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read) {
         return STG_E_READFAULT;
     }
     if (received == 0) {
+        // A server may send less than it was asked for, and say so. The rest is another request.
+        if (position_ == bodyEnd_ && position_ < size_) {
+            if (FAILED(Connect(position_, Purpose::Seeking))) return STG_E_READFAULT;
+            return Read(buffer, read);
+        }
         if (position_ < size_) {
             log_.Warning(__LINE__,
                          L"CHTTPFileStream::Read() didn't receive any data. "

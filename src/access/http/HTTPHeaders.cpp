@@ -57,7 +57,9 @@ ContentRange ParseContentRange(std::wstring_view text) {
     ContentRange range;
     range.isInBytes = !total.empty() && StartsWithIgnoreCase(part, L"bytes ");
     range.isUnsatisfied = bounds == L"*";
-    range.first = ParseByteCount(bounds.substr(0, bounds.find(L'-')));
+    const std::size_t dash = bounds.find(L'-');
+    range.first = ParseByteCount(bounds.substr(0, dash));
+    if (dash != bounds.npos) range.last = ParseByteCount(bounds.substr(dash + 1));
     if (range.isInBytes) range.total = ParseByteCount(total);
     return range;
 }

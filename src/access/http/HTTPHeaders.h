@@ -22,6 +22,7 @@ struct ContentRange {
     /// "bytes */1000": the body is no part of the resource.
     bool isUnsatisfied = false;
     std::optional<std::int64_t> first;
+    std::optional<std::int64_t> last;
     std::optional<std::int64_t> total;
 };
 

@@ -1,6 +1,7 @@
 #include "access/http/HTTPRequest.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "foundation/uri/UrlEscaping.h"
@@ -49,6 +50,9 @@ std::optional<std::wstring> QueryIntoBuffer(auto query) {
     }
     return std::nullopt;
 }
+
+/// More than any station sends, and little enough to read a byte at a time.
+constexpr std::size_t MaxBodyHeaders = 16384;
 
 bool IsSecure(const CUri& uri) {
     return EqualsIgnoreCase(uri.GetScheme(), L"https");
@@ -111,12 +115,10 @@ std::optional<std::wstring> HTTPRequest::FindRedirect() const {
 }
 
 HRESULT HTTPRequest::OpenSession(const wchar_t* userAgent, long flags) {
-    session_.reset(WinInet().InternetOpenW(userAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    // Chosen at opening: Wine refuses to change a session's proxy afterwards, and would so use it unasked.
+    const DWORD access = flags & HttpDirect ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG;
+    session_.reset(WinInet().InternetOpenW(userAgent, access, nullptr, nullptr, 0));
     if (!session_) return Fail(__LINE__, L"InternetOpen");
-
-    if (flags & HttpDirect) {
-        SetOption(session_.get(), INTERNET_OPTION_PROXY, INTERNET_PROXY_INFO{INTERNET_OPEN_TYPE_DIRECT, {}, {}});
-    }
     SetTimeouts(session_.get());
     return S_OK;
 }
@@ -167,8 +169,12 @@ HRESULT HTTPRequest::Fail(long line, const wchar_t* function) const {
     return result;
 }
 
-bool HTTPRequest::Receive(void* buffer, DWORD count, DWORD& received) const {
-    return WinInet().InternetReadFile(request_.get(), buffer, count, &received);
+bool HTTPRequest::Receive(void* buffer, DWORD count, DWORD& received) {
+    if (unread_.empty()) return WinInet().InternetReadFile(request_.get(), buffer, count, &received);
+    received = static_cast<DWORD>(std::min<std::size_t>(count, unread_.size()));
+    std::copy_n(unread_.begin(), received, static_cast<char*>(buffer));
+    unread_.erase(0, received);
+    return true;
 }
 
 std::optional<std::wstring> HTTPRequest::QueryText(DWORD what) const {
@@ -177,6 +183,37 @@ std::optional<std::wstring> HTTPRequest::QueryText(DWORD what) const {
     });
     if (text) text->erase(text->find_last_not_of(L'\0') + 1);
     return text;
+}
+
+void HTTPRequest::TakeHeadersFromBody(std::wstring& rawHeaders) {
+    // Wine turns "ICY 200 OK" into "HTTP/1.0 200 OK" and reads no further. What follows is taken for headers only
+    // when it reads as nothing else, and else stays the body's.
+    if (rawHeaders.find(L'\0') != rawHeaders.npos) return;
+
+    std::string lines;
+    for (std::string line;;) {
+        char byte = 0;
+        DWORD received = 0;
+        if (!WinInet().InternetReadFile(request_.get(), &byte, 1, &received) || received == 0) break;
+        unread_ += byte;
+        if (unread_.size() > MaxBodyHeaders) break;
+        if (byte != '\n') {
+            line += byte;
+            continue;
+        }
+        if (std::erase(line, '\r'); line.empty()) {
+            if (lines.empty()) break;
+            unread_.clear();
+            rawHeaders += L'\0' + WidenBytes(lines);
+            return;
+        }
+        const std::size_t colon = line.find(':');
+        const auto isNameChar = [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+        };
+        if (colon == 0 || colon == line.npos || !std::all_of(line.begin(), line.begin() + colon, isNameChar)) break;
+        lines += std::exchange(line, {}) + '\0';
+    }
 }
 
 long HTTPRequest::GetStatusCode() const {

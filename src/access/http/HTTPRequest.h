@@ -20,10 +20,13 @@ public:
     HRESULT Send(const CUri& uri, const wchar_t* userAgent, std::span<const HTTPHeader> headers, long flags);
 
     /// The next bytes of the body; none at its end.
-    bool Receive(void* buffer, DWORD count, DWORD& received) const;
+    bool Receive(void* buffer, DWORD count, DWORD& received);
 
     /// `what` is one of HTTP_QUERY_*.
     std::optional<std::wstring> QueryText(DWORD what) const;
+    /// Adds to the raw headers those of a SHOUTcast server, which Wine leaves at the start of the body, and takes
+    /// them from there, so that the body is the resource's alone. The lines of both end with a NUL.
+    void TakeHeadersFromBody(std::wstring& rawHeaders);
     /// 0 when there is none.
     long GetStatusCode() const;
     // These two are empty when WinInet does not tell.
@@ -47,6 +50,8 @@ private:
     UniqueInternetHandle session_;
     UniqueInternetHandle connection_;
     UniqueInternetHandle request_;
+    /// Bytes of the body that have been looked at, and are still to be received.
+    std::string unread_;
 };
 
 /// Whether scheme, host and port are the same.

@@ -300,6 +300,36 @@ TEST(HttpStream, FollowsRedirectsUnlessToldNotTo) {
     EXPECT_FALSE(unfollowed.redirected);
 }
 
+/// While it lives, the user's settings send requests through a proxy.
+class Proxy {
+public:
+    explicit Proxy(const std::wstring& server) {
+        ThrowIfFailed(HRESULT_FROM_WIN32(
+            RegCreateKeyExW(HKEY_CURRENT_USER, Key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr)));
+        const DWORD enable = 1;
+        RegSetValueExW(key_, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable), sizeof enable);
+        RegSetValueExW(key_, L"ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
+                       static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
+    }
+    ~Proxy() {
+        RegDeleteValueW(key_, L"ProxyEnable");
+        RegDeleteValueW(key_, L"ProxyServer");
+        RegCloseKey(key_);
+    }
+
+private:
+    static constexpr wchar_t Key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+    HKEY key_ = nullptr;
+};
+
+TEST(HttpStream, GoesAroundTheProxyWhenToldTo) {
+    // The test server serves a proxy's requests too, and echoes their request line.
+    const Proxy proxy(Url(L"").substr(7));
+    const std::wstring url = Url(L"/echo/0");
+    EXPECT_THAT(ReadText(Open(url)), StartsWith("GET " + ToUtf8(url) + " "));
+    EXPECT_THAT(ReadText(Open(url, {.flags = HttpReload | HttpDirect})), StartsWith("GET /echo/0 "));
+}
+
 Options RedirectTo(const std::wstring& location) {
     return {.headers = {{L"X-To", location}}};
 }
@@ -369,6 +399,9 @@ TEST(HttpStream, EndsWhereTheServerBreaksOff) {
         EXPECT_TRUE(ReadToTheEnd(stream) == Content(0, FaultAt));
         EXPECT_EQ(SizeOf(stream), std::int64_t{FaultAt});
         EXPECT_HR(S_FALSE, ReadNothing(stream));
+
+        // One that sends less than it was asked for, and says so, is asked for the rest.
+        EXPECT_TRUE(ReadToTheEnd(Open(Url(L"/capped/300000"), {.bufferSize = bufferSize})) == Content(0, 300'000));
     }
 }
 
@@ -389,8 +422,14 @@ TEST(HttpStream, GivesUpOnAServerThatStalls) {
 TEST(HttpStream, ABroadcastCanBeReadOnAndOn) {
     const auto stream = AccessorOf<IStream>(Url(L"/radio/100000").replace(0, 4, L"shout"), Accessor::Stream);
     EXPECT_EQ(SizeOf(stream), Unknown);
-    EXPECT_THAT(ReadText(stream, 100'000), HasSubstr(Content(0, 99'000)));
+    const Response response(stream);
+    EXPECT_EQ(response.headers.at(L"ICY-NAME"), L"Night Bells");
+    EXPECT_EQ(response.headers.at(L"CONTENT-TYPE"), L"audio/mpeg");
+    EXPECT_TRUE(ReadText(stream, 100'000) == Content(0, 100'000));
     for (int megabyte = 0; megabyte < 10; ++megabyte) ASSERT_EQ(ReadText(stream, 1 << 20).size(), 1u << 20);
+
+    // Its headers are looked for where Wine leaves them, but a body that holds none stays whole.
+    EXPECT_TRUE(ReadToTheEnd(Open(Url(L"/bare/100000"))) == Content(0, 100'000));
 }
 
 /// While it lives, the system trusts a server's own certificate.

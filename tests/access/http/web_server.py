@@ -13,6 +13,7 @@ import socket
 import ssl
 import threading
 import time
+import urllib.parse
 
 CHUNK = 16384
 FAULT_AT = 100_000
@@ -34,7 +35,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             super().handle()
 
     def do_GET(self):
-        _, behaviour, *_, self.name = self.path.partition("?")[0].split("/")
+        # A proxy is asked for the whole URL.
+        _, behaviour, *_, self.name = urllib.parse.urlsplit(self.path).path.split("/")
         self.start = int(re.fullmatch(r"bytes=(\d+)-", self.headers["Range"])[1])
         self.number = next(self.server.numbers)
         self.server.starts.append(self.start)
@@ -134,6 +136,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.part(self.start, FAULT_AT)
         self.close_connection = True
 
+    def serve_capped(self):
+        """Sends no more than FAULT_AT bytes at a time, and says so."""
+        end = min(self.start + FAULT_AT, self.size)
+        self.begin(206, Content_Length=end - self.start, Content_Range=f"bytes {self.start}-{end - 1}/{self.size}")
+        self.send(self.start, end)
+
     def serve_stalled(self):
         self.part(self.start, FAULT_AT)
         self.serve_silent()
@@ -145,6 +153,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve_radio(self):
         self.wfile.write(b"ICY 200 OK\r\nicy-name: Night Bells\r\ncontent-type: audio/mpeg\r\n\r\n")
         self.broadcast()
+
+    def serve_bare(self):
+        """A status line and no headers, so that only the end of the connection ends the body."""
+        self.wfile.write(b"HTTP/1.0 200 OK\r\n\r\n")
+        self.send(0, self.size)
+        self.close_connection = True
 
     def serve_endless(self):
         self.begin(200, Connection="close")
