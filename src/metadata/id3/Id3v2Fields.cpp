@@ -114,4 +114,10 @@ void WriteId3v2Fields(const CMetaDataSection& section, CId3v2Tag& tag) {
     }
 }
 
+bool ShowsThrough(const CId3v2Tag& behind, const CId3v2Tag& front) {
+    return std::ranges::any_of(Fields, [&](const Field& field) {
+        return ValueIn(FindFrames(behind, field), field.kind) && !ValueIn(FindFrames(front, field), field.kind);
+    });
+}
+
 }  // namespace kvds

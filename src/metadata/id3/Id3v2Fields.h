@@ -17,4 +17,8 @@ void ReadId3v2Fields(const CId3v2Tag& tag, const CMetaDataSection& section);
 /// is, with all that it holds beyond the value: the total of "3/12", a date's month and day, further artists.
 void WriteId3v2Fields(const CMetaDataSection& section, CId3v2Tag& tag);
 
+/// Whether a value of the tag behind would show through the one in front, which has none for that field. A removal
+/// from the front tag then does not take effect.
+bool ShowsThrough(const CId3v2Tag& behind, const CId3v2Tag& front);
+
 }  // namespace kvds
