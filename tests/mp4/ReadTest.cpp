@@ -179,6 +179,16 @@ TEST(Mp4Read, BadArgumentsAreRefused) {
     EXPECT_EQ(MP4CloseFile(nullptr), MP4BadArgument);
     EXPECT_EQ(MP4AddChapter(nullptr, 0, ""), MP4BadArgument);
 
+    // A new file must name a brand it is compatible with; refusing it touches nothing.
+    for (const MP4FourCC* brands : {static_cast<const MP4FourCC*>(nullptr), &MemoryFile::DefaultBrand}) {
+        MemoryFile created;
+        MP4OpenParams params = created.Params();
+        params.compatibleBrands = brands;
+        params.compatibleBrandCount = brands ? 0 : 1;
+        EXPECT_EQ(OpenFile(params, MP4ModeCreate).result, MP4BadArgument);
+        EXPECT_EQ(created.calls, "");
+    }
+
     MP4MovieInfo movie;
     EXPECT_EQ(MP4GetMovieInfo(OpenFile(FileType(), MP4ModeRead), &movie), MP4Missing);
 }
