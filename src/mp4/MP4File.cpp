@@ -39,7 +39,10 @@ mp4::TagItems* ItemsOf(MP4FileHandle* file, bool perChapter, std::uint32_t chapt
 
 MP4Result MP4OpenFile(MP4FileHandle** file, const MP4OpenParams* params, MP4OpenMode mode) noexcept {
     if (!file || !params) return MP4BadArgument;
-    if (mode == MP4ModeCreate && params->compatibleBrandCount != 0 && !params->compatibleBrands) return MP4BadArgument;
+    // Checked before `open`, which would already empty an existing file.
+    if (mode == MP4ModeCreate && (params->compatibleBrandCount == 0 || !params->compatibleBrands)) {
+        return MP4BadArgument;
+    }
     return Guarded([&] { *file = new File(*params, mode); });
 }
 

@@ -123,7 +123,7 @@ struct MP4OpenParams {
 
     MP4FourCC majorBrand;
     std::uint32_t minorVersion = 0;
-    std::uint32_t compatibleBrandCount = 0;
+    std::uint32_t compatibleBrandCount = 0;  ///< A new file needs at least one.
     const MP4FourCC* compatibleBrands = nullptr;
     std::uint32_t movieTimescale = 0;  ///< 0 selects 90,000.
     std::uint32_t creationFlags = 0;

@@ -51,6 +51,8 @@ TEST(Mp4Create, FallsBackOnStdio) {
     char path[] = "mp4_stdio_test.mp4";
     MP4OpenParams params;
     params.fileName = path;
+    params.compatibleBrandCount = 1;
+    params.compatibleBrands = &MemoryFile::DefaultBrand;
     for (const MP4OpenMode mode : {MP4ModeCreate, MP4ModeModify}) MP4AddChapter(OpenFile(params, mode), 0, nullptr);
     MP4TagSummary summary;
     MP4GetTagSummary(OpenFile(params, MP4ModeMetadata), &summary);

@@ -13,6 +13,7 @@ namespace kvds::test {
 /// A file in memory behind the MP4 library's callbacks, which counts what is done to it and can be made to fail.
 struct MemoryFile {
     static constexpr std::size_t NoLimit = std::numeric_limits<std::size_t>::max();
+    static constexpr MP4FourCC DefaultBrand = "isom";
 
     explicit MemoryFile(std::string content = {}) : bytes(std::move(content)) {}
 
@@ -36,6 +37,8 @@ struct MemoryFile {
             return Of(file).Write(from, count);
         };
         params.fileName = this;
+        params.compatibleBrandCount = 1;
+        params.compatibleBrands = &DefaultBrand;
         return params;
     }
 

@@ -60,6 +60,16 @@ TEST(Mp4Modify, CarriesEverythingElseThroughByteForByte) {
     EXPECT_THAT(after, HasSubstr(foreign));
 }
 
+TEST(Mp4Modify, DeletingEveryChapterRemovesTheList) {
+    MemoryFile memory(Film(Box("udta", ChapterList({"A", "B"}) + Box("\251nam", "kept"))));
+    {
+        const OpenFile file(memory, MP4ModeModify);
+        while (!file->chapters.empty()) MP4DeleteChapter(file, 0);
+    }
+    EXPECT_THAT(memory.bytes, AllOf(Not(HasSubstr("chpl")), HasSubstr(Box("\251nam", "kept"))));
+    EXPECT_TRUE(OpenFile(memory, MP4ModeRead)->chapters.empty());
+}
+
 TEST(Mp4Modify, PutsTheMovieIntoTheFirstPlaceWithRoom) {
     const Data old = MovieWithChapter(100);
     const struct {

@@ -79,7 +79,10 @@ MP4Result AddChapters(char* path, MP4OpenMode mode, std::span<char*> titles) {
     constexpr std::uint64_t HalfASecond = 5'000'000;
     MP4OpenParams params;
     params.fileName = path;
+    static constexpr MP4FourCC CompatibleBrands[] = {"mp42", "isom"};
     params.majorBrand = "mp42";
+    params.compatibleBrandCount = std::size(CompatibleBrands);
+    params.compatibleBrands = CompatibleBrands;
     MP4FileHandle* file = nullptr;
     if (const MP4Result result = MP4OpenFile(&file, &params, mode)) return result;
     for (const char* title : titles) MP4AddChapter(file, file->chapters.size() * HalfASecond, title);

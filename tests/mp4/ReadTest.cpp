@@ -63,6 +63,9 @@ TEST(Mp4Read, IteratorFiltersAndMovesOnPastADamagedTrack) {
 
 TEST(Mp4Read, FindsRateAndConfigurationInEveryFormOfSoundEntry) {
     const Data version2 = U32(72) + U64(std::bit_cast<std::uint64_t>(96000.0)) + U32(6) + Zeros(20);
+    // A decoder configuration of its 13 fixed bytes ends before what looks like decoder-specific information.
+    Data fixedOnly = EsDescriptor();
+    fixedOnly[fixedOnly.find("\x04\x12") + 1] = 13;
     const struct {
         Data entry;
         std::uint32_t rate;
@@ -72,6 +75,7 @@ TEST(Mp4Read, FindsRateAndConfigurationInEveryFormOfSoundEntry) {
         {AudioEntry("mp4a", version2 + EsDescriptor(), 2), 96000, "DSI"},
         {AudioEntry("alac", Box("alac", "cookie")), 48000, Box("alac", "cookie")},
         {AudioEntry("mp4a", EsDescriptor("first") + EsDescriptor("second")), 48000, "first"},
+        {AudioEntry("mp4a", fixedOnly), 48000, ""},
     };
     for (const auto& [entry, rate, config] : cases) {
         const OpenFile file(FilmOf({.entryCount = 2, .entries = entry + AudioEntry("samr", "")}), MP4ModeRead);
@@ -174,6 +178,16 @@ TEST(Mp4Read, BadArgumentsAreRefused) {
     EXPECT_EQ(MP4OpenFile(nullptr, nullptr, MP4ModeRead), MP4BadArgument);
     EXPECT_EQ(MP4CloseFile(nullptr), MP4BadArgument);
     EXPECT_EQ(MP4AddChapter(nullptr, 0, ""), MP4BadArgument);
+
+    // A new file must name a brand it is compatible with; refusing it touches nothing.
+    for (const MP4FourCC* brands : {static_cast<const MP4FourCC*>(nullptr), &MemoryFile::DefaultBrand}) {
+        MemoryFile created;
+        MP4OpenParams params = created.Params();
+        params.compatibleBrands = brands;
+        params.compatibleBrandCount = brands ? 0 : 1;
+        EXPECT_EQ(OpenFile(params, MP4ModeCreate).result, MP4BadArgument);
+        EXPECT_EQ(created.calls, "");
+    }
 
     MP4MovieInfo movie;
     EXPECT_EQ(MP4GetMovieInfo(OpenFile(FileType(), MP4ModeRead), &movie), MP4Missing);
