@@ -74,6 +74,37 @@ TEST_F(IndexTree, EachSubscriptionHearsOfChangesUntilItEnds) {
     EXPECT_EQ(leaving.Count() + released.Count(), 0);
 }
 
+/// Keeps the thread that posts to it until it is opened, as a queue may that waits for its apartment.
+class GatedQueue final : public ComObject<IKVCFEventQueue> {
+public:
+    STDMETHODIMP PostEvent(IKVCFEvent*) override {
+        ++arrivals;
+        EXPECT_TRUE(Eventually([&] { return isOpen.load(); })) << "the post held up the store";
+        return S_OK;
+    }
+    STDMETHODIMP WaitForEvent(long, IKVCFEvent**) override { return E_NOTIMPL; }
+
+    std::atomic<int> arrivals = 0;
+    std::atomic<bool> isOpen = false;
+};
+
+TEST_F(IndexTree, ASubscriberWhoseQueueWaitsMayUnsubscribeMeanwhile) {
+    Store(L"C:\\Music\\a.mp3");
+    const Directory music = DirectoryAt(L"kvdsis://user/C%3A/Music");
+    const auto queue = Make<GatedQueue>();
+    const Watcher gated(music, nullptr, queue);
+    const Watcher other(music);
+    Store(L"C:\\Music\\b.mp3");
+    ASSERT_TRUE(Eventually([&] { return queue->arrivals == 1; }));
+
+    EXPECT_OK(gated.subscription->Unsubscribe());
+    Store(L"C:\\Music\\c.mp3");
+    EXPECT_TRUE(other.Await());
+    EXPECT_TRUE(other.Await());
+    queue->isOpen = true;
+    EXPECT_EQ(queue->arrivals, 1);
+}
+
 class RecordingCrawler final : public ComObject<IKVDSBgScannerBlacklistControl> {
 public:
     STDMETHODIMP AddToBlacklist(BSTR uri) override {
