@@ -32,6 +32,25 @@ TEST_F(IndexTree, AnEntryOpensTheFileThatItWasIndexedFrom) {
     EXPECT_EQ(ReadText(AccessorOf<IStream>(L"kvdsis://user/" + path, Accessor::Stream)), "the content");
 }
 
+TEST_F(IndexTree, EntriesAndVirtualDirectoriesHaveNoTimesAndSizesOfTheirOwn) {
+    Store(L"C:\\a.mp3");
+    ComPtr<IKVDSVirtualDirectory> virtualDirectory;
+    ASSERT_OK(factory->CreateVirtualDirectory(&virtualDirectory));
+    const std::tuple<Directory, const wchar_t*, ULONGLONG> cases[] = {
+        {DirectoryAt(L"kvdsis://user/C%3A"), L"a.mp3", ~0ULL},
+        {virtualDirectory, L"", 0},
+    };
+    for (const auto& [directory, childId, size] : cases) {
+        const auto info = AccessorOf<IKVDSDirEntryBasicInfo>(directory, childId, Accessor::BasicInfo);
+        ULONGLONG found = 1;
+        EXPECT_OK(info->GetSize(&found));
+        EXPECT_EQ(found, size);
+        FILETIME times[2] = {};
+        EXPECT_HR(E_POINTER, info->GetTimes(&times[0], nullptr, &times[1]));
+        for (const FILETIME& time : times) EXPECT_EQ(time.dwLowDateTime & time.dwHighDateTime, 0xFFFFFFFFu);
+    }
+}
+
 TEST_F(IndexTree, TheProviderSaysWhyItDoesNotServe) {
     Store(L"C:\\a.mp3");
     const std::tuple<const wchar_t*, const wchar_t*, HRESULT> cases[] = {
