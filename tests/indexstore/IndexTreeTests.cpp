@@ -32,6 +32,25 @@ TEST_F(IndexTree, AnEntryOpensTheFileThatItWasIndexedFrom) {
     EXPECT_EQ(ReadText(AccessorOf<IStream>(L"kvdsis://user/" + path, Accessor::Stream)), "the content");
 }
 
+TEST_F(IndexTree, EntriesAndVirtualDirectoriesHaveNoTimesAndSizesOfTheirOwn) {
+    Store(L"C:\\a.mp3");
+    ComPtr<IKVDSVirtualDirectory> virtualDirectory;
+    ASSERT_OK(factory->CreateVirtualDirectory(&virtualDirectory));
+    const std::tuple<Directory, const wchar_t*, ULONGLONG> cases[] = {
+        {DirectoryAt(L"kvdsis://user/C%3A"), L"a.mp3", ~0ULL},
+        {virtualDirectory, L"", 0},
+    };
+    for (const auto& [directory, childId, size] : cases) {
+        const auto info = AccessorOf<IKVDSDirEntryBasicInfo>(directory, childId, Accessor::BasicInfo);
+        ULONGLONG found = 1;
+        EXPECT_OK(info->GetSize(&found));
+        EXPECT_EQ(found, size);
+        FILETIME times[2] = {};
+        EXPECT_HR(E_POINTER, info->GetTimes(&times[0], nullptr, &times[1]));
+        for (const FILETIME& time : times) EXPECT_EQ(time.dwLowDateTime & time.dwHighDateTime, 0xFFFFFFFFu);
+    }
+}
+
 TEST_F(IndexTree, TheProviderSaysWhyItDoesNotServe) {
     Store(L"C:\\a.mp3");
     const std::tuple<const wchar_t*, const wchar_t*, HRESULT> cases[] = {
@@ -72,6 +91,37 @@ TEST_F(IndexTree, EachSubscriptionHearsOfChangesUntilItEnds) {
     EXPECT_TRUE(staying.Await());
     EXPECT_EQ(ChildIdsOf(music), Texts{L"b.mp3"});
     EXPECT_EQ(leaving.Count() + released.Count(), 0);
+}
+
+/// Keeps the thread that posts to it until it is opened, as a queue may that waits for its apartment.
+class GatedQueue final : public ComObject<IKVCFEventQueue> {
+public:
+    STDMETHODIMP PostEvent(IKVCFEvent*) override {
+        ++arrivals;
+        EXPECT_TRUE(Eventually([&] { return isOpen.load(); })) << "the post held up the store";
+        return S_OK;
+    }
+    STDMETHODIMP WaitForEvent(long, IKVCFEvent**) override { return E_NOTIMPL; }
+
+    std::atomic<int> arrivals = 0;
+    std::atomic<bool> isOpen = false;
+};
+
+TEST_F(IndexTree, ASubscriberWhoseQueueWaitsMayUnsubscribeMeanwhile) {
+    Store(L"C:\\Music\\a.mp3");
+    const Directory music = DirectoryAt(L"kvdsis://user/C%3A/Music");
+    const auto queue = Make<GatedQueue>();
+    const Watcher gated(music, nullptr, queue);
+    const Watcher other(music);
+    Store(L"C:\\Music\\b.mp3");
+    ASSERT_TRUE(Eventually([&] { return queue->arrivals == 1; }));
+
+    EXPECT_OK(gated.subscription->Unsubscribe());
+    Store(L"C:\\Music\\c.mp3");
+    EXPECT_TRUE(other.Await());
+    EXPECT_TRUE(other.Await());
+    queue->isOpen = true;
+    EXPECT_EQ(queue->arrivals, 1);
 }
 
 class RecordingCrawler final : public ComObject<IKVDSBgScannerBlacklistControl> {

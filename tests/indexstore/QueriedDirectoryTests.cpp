@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "foundation/properties/KeyLists.h"
+#include "foundation/text/Text.h"
 #include "indexstore/DirectoryFixture.h"
 #include "support/ClassSubstitute.h"
 
@@ -199,6 +200,100 @@ TEST_F(QueriedDirectory, TheCategorizerNamesTheGroupsAndHearsOfEachFolder) {
     EXPECT_EQ(listener->seen.back(), (Texts{L"albums", L"Years", L"b"}));
     EXPECT_HR(E_FAIL, genres->GetChildDisplayName(Bstr(L"Jazz").Get(), 0, Bstr().Put()));
     EXPECT_HR(E_NOTIMPL, TryAccessor(genres, L"Jazz", Accessor::Directory));
+}
+
+/// Keeps each warning and error as "level|source|message|file".
+class RecordingLogger final : public ComObject<IKVCFLogger> {
+public:
+    STDMETHODIMP IsInfoEnabled(BSTR, VARIANT_BOOL* enabled) override { return SetOut(enabled, VARIANT_FALSE); }
+    STDMETHODIMP IsWarningEnabled(BSTR, VARIANT_BOOL* enabled) override { return SetOut(enabled, VARIANT_TRUE); }
+    STDMETHODIMP IsErrorEnabled(BSTR, VARIANT_BOOL* enabled) override { return SetOut(enabled, VARIANT_TRUE); }
+    STDMETHODIMP LogInfo(BSTR, BSTR, BSTR, long) override { return S_OK; }
+    STDMETHODIMP LogWarning(BSTR source, BSTR message, BSTR file, long) override {
+        return Keep(L"warning", source, message, file);
+    }
+    STDMETHODIMP LogError(BSTR source, BSTR message, BSTR file, long) override {
+        return Keep(L"error", source, message, file);
+    }
+    STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
+    STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
+    STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
+    STDMETHODIMP Reserved11() override { return E_NOTIMPL; }
+
+    Texts Lines() {
+        const CCritSecLock guard(&lock_);
+        return lines_;
+    }
+
+private:
+    HRESULT Keep(const wchar_t* level, BSTR source, BSTR message, BSTR file) {
+        const CCritSecLock guard(&lock_);
+        lines_.push_back(Format(L"%s|%s|%s|%s", level, NullToEmpty(source), NullToEmpty(message), NullToEmpty(file)));
+        return S_OK;
+    }
+
+    CCritSec lock_;
+    Texts lines_;
+};
+
+/// A categorizer of an older client, which has no display names for its categories.
+class OldCategorizer final : public ComObject<IKVDSDirectoryCategorizer> {
+public:
+    explicit OldCategorizer(IKVDSDirectoryCategorizer* inner) : inner_(inner) {}
+
+    STDMETHODIMP SetPropertyKey(BSTR key) override { return inner_->SetPropertyKey(key); }
+    STDMETHODIMP GetPropertyKey(BSTR* key) override { return inner_->GetPropertyKey(key); }
+    STDMETHODIMP SetSortKeys(IKVCFStringList* keys, VARIANT_BOOL ascending) override {
+        return inner_->SetSortKeys(keys, ascending);
+    }
+    STDMETHODIMP GetSortKeys(IKVCFStringList** keys, VARIANT_BOOL* ascending) override {
+        return inner_->GetSortKeys(keys, ascending);
+    }
+    STDMETHODIMP SetDisplayNameTranslator(IKVDSVirtualDirectoryDisplayNameTranslator* translator) override {
+        return inner_->SetDisplayNameTranslator(translator);
+    }
+    STDMETHODIMP GetDisplayNameTranslator(IKVDSVirtualDirectoryDisplayNameTranslator** translator) override {
+        return inner_->GetDisplayNameTranslator(translator);
+    }
+    STDMETHODIMP AddCategory(BSTR value, IKVDSDirectoryCategorizer* sub) override {
+        return inner_->AddCategory(value, sub);
+    }
+    STDMETHODIMP GetCategoryCount(long* count) override { return inner_->GetCategoryCount(count); }
+    STDMETHODIMP GetCategoryValue(long index, BSTR* value) override { return inner_->GetCategoryValue(index, value); }
+    STDMETHODIMP GetSubCategorizer(long index, IKVDSDirectoryCategorizer** sub) override {
+        return inner_->GetSubCategorizer(index, sub);
+    }
+    STDMETHODIMP SetCallback(IKVDSVirtualDirectoryCallback* callback) override { return inner_->SetCallback(callback); }
+    STDMETHODIMP GetCallback(IKVDSVirtualDirectoryCallback** callback) override {
+        return inner_->GetCallback(callback);
+    }
+
+private:
+    const ComPtr<IKVDSDirectoryCategorizer> inner_;
+};
+
+TEST_F(QueriedDirectory, LogsUnknownChildrenAndEveryOpeningWithACategorizerOfTheOldKind) {
+    StoreTrack(L"a");
+    const auto old = Make<OldCategorizer>(By(Key::Genre).Get());
+    ASSERT_OK(old->AddCategory(Bstr(L"Albums").Get(), By(Key::Album).Get()));
+    const auto logger = Make<RecordingLogger>();
+    const ClassSubstitute substitute(CLSID_KVCFLogger, logger.Get());
+
+    Directory genres;
+    ASSERT_OK(factory->CreateCategorizedDirectory(old.Get(), nullptr, &genres));
+    EXPECT_HR(E_FAIL, genres->GetChildDisplayName(Bstr(L"Jazz").Get(), 0, Bstr().Put()));
+    const Directory rock = Open(genres, L"Rock");
+    EXPECT_EQ(NamesOf(rock), (Texts{L"Albums", L"a"}));
+    EXPECT_EQ(TitleOf(rock, L"Albums"), L"Albums");
+    Open(genres, L"Rock");
+
+    const std::wstring file = L"|IndexStoreClientCategorizedDirectory";
+    const std::wstring warning =
+        L"warning|KVDataServices|Categorizer object implements deprecated IKVDSDirectoryCategorizer interface only!" +
+        file;
+    EXPECT_EQ(logger->Lines(),
+              (Texts{L"error|KVDataServices|Tried to retrieve display name for an unknown child id 'Jazz'." + file,
+                     warning, warning}));
 }
 
 TEST_F(QueriedDirectory, TheFactoryRefusesWhatIsNoConditionAndLooksValuesUp) {

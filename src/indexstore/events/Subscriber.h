@@ -21,6 +21,8 @@ public:
     bool IsQueueFreeThreaded() const { return isQueueFreeThreaded_; }
 
     HRESULT PostChangeEvent() const;
+    /// Posts the same event to another queue.
+    HRESULT PostChangeEventTo(IKVCFEventQueue* queue) const { return queue->PostEvent(event_.Get()); }
 
 private:
     CAgileGITPtr<IKVCFEventQueue> queue_;
