@@ -54,6 +54,11 @@ class Console(harness.TestCase):
         self.assertRegex(self.kvds("list", uri).stdout, r"^folder +-  Björk #1\nitem +-  東京 100%.txt\n$")
         self.assertRegex(self.kvds("list", uri + "/Bj%C3%B6rk%20%231").stdout, r"^item +-  below.txt\n$")
 
+    def test_the_readme_shows_the_example_client_as_it_is_and_it_works(self):
+        self.assertIn((harness.ROOT / "examples/PrintTitle.cpp").read_text(), (harness.ROOT / "README.md").read_text())
+        output = self.run_program("print_title", harness.ROOT / "samples/chimes.mp3").stdout
+        self.assertEqual(output, "Morning Chimes\n")
+
     def test_help_and_misuse(self):
         self.assertRegex(self.kvds("--help").stdout, r"(?s)list .*meta ")
         self.assertIn("--help", self.kvds("list", expect=2).stderr)
