@@ -67,6 +67,7 @@ TEST(Uri, HostsAndPorts) {
         {L"http://host:80/", L"host", 80, HostKind::Name, false},
         {L"HTTPS://a-1.example.org", L"a-1.example.org", 443, HostKind::Name, false},
         {L"gopherx://host?x=1", L"host", -1, HostKind::Name, false},
+        {L"http://host:2147483647/", L"host:2147483647", 2147483647, HostKind::Name, false},
         {L"http://127.0.0.1:81/", L"127.0.0.1:81", 81, HostKind::IPv4, true},
         {L"http://999.1.1.1/", L"999.1.1.1", 80, HostKind::IPv4, false},
         {L"http://LOCALHOST/", L"LOCALHOST", 80, HostKind::Name, true},
@@ -90,7 +91,8 @@ TEST(Uri, WhatDoesNotParseOrFitIsRefused) {
     EXPECT_FALSE(CreateUri(nullptr));
     for (const std::wstring& text :
          {std::wstring(), std::wstring(L"http://host:abc/"), std::wstring(L"http://host:12345678901/"),
-          std::wstring(L"file:///C:/a%00.mp3"), L"C:\\" + std::wstring(257, L'a'), L"C:\\" + std::wstring(250, L'曲'),
+          std::wstring(L"http://host:2147483648/"), std::wstring(L"file:///C:/a%00.mp3"),
+          L"C:\\" + std::wstring(257, L'a'), L"C:\\" + std::wstring(250, L'曲'),
           L"http://host/" + std::wstring(2100, L'a')}) {
         EXPECT_FALSE(CreateUri(text.c_str())) << ToUtf8(text);
     }

@@ -75,8 +75,9 @@ struct CUriGrammarDefinition {
     static inline const auto host = Keep(&Result::host, (ipv4Host >> Set(&Result::hostKind, HostKind::IPv4)) |
                                                             (ipv6Reference >> Set(&Result::hostKind, HostKind::IPv6)) |
                                                             (hostName >> Set(&Result::hostKind, HostKind::Name)));
+    // A number beyond the port's own type does not match, so that it is never read as no port at all.
     static inline const auto port =
-        x3::uint32[([](auto& context) { ResultOf(context).port = static_cast<int>(x3::_attr(context)); })];
+        x3::uint_parser<int>()[([](auto& context) { ResultOf(context).port = x3::_attr(context); })];
     static inline const auto user = +(uchar | AnyOf(";?&="));
     static inline const auto userInfo = Keep(&Result::userInfo, user >> -(':' >> user)) >> '@' >>
                                         Set(&Result::hasUserInfo, true);
