@@ -106,6 +106,7 @@ TEST(Uri, ReferencesLeadThereAndBack) {
         {L"file:///C:/m/list.m3u", L"s/x.mp3", L"file:///C:/m/s/x.mp3"},
         {L"file:///C:/m/list.m3u", L"%E6%9B%B2%20a.mp3", L"file:///C:/m/%E6%9B%B2%20a.mp3"},
         {L"file:///C:/m/", L"http://host/x", L"http://host/x"},
+        {L"http://host/a/list.m3u", L"../b/x?id=1&f=mp3", L"http://host/b/x?id=1&f=mp3"},
     };
     for (const auto& [base, reference, target] : cases) {
         const auto combined = CombineUri(CreateUri(base).get(), reference);

@@ -90,6 +90,12 @@ TEST_F(Playlists, LinesEndInAnyWayAndTheTextAtANul) {
     }
 }
 
+TEST_F(Playlists, ARelativeEntryKeepsItsQuery) {
+    const auto playlist = Load(L"http://host/m/list.m3u", "x.mp3?id=1\n../y?a=b&c=d\n");
+    EXPECT_EQ(ColumnOf(playlist, "OriginalURI"), (Texts{"http://host/m/x.mp3?id=1", "http://host/y?a=b&c=d"}));
+    EXPECT_EQ(ColumnOf(playlist, "SourceURIRelative"), (Texts{"x.mp3?id=1", "../y?a=b&c=d"}));
+}
+
 TEST_F(Playlists, AReadErrorIsNotTheEnd) {
     const auto stream = Make<TestStream>(ToBytes(M3u));
     stream->maxTransfer = 20;

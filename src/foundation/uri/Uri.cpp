@@ -121,7 +121,8 @@ std::wstring CUri::MakeRelative(const CUri& target) const {
         segments_.empty() || target.segments_.empty()) {
         return target.text_;
     }
-    if (segments_.front() != target.segments_.front()) return target.path_;
+    // The query and the fragment are part of what a reference names.
+    if (segments_.front() != target.segments_.front()) return target.pathAndQuery_ + target.fragment_;
 
     // A document's name is not a level to climb out of.
     const auto folders = std::span(segments_).first(segments_.size() - !segments_.back().ends_with(L'/'));
@@ -129,7 +130,7 @@ std::wstring CUri::MakeRelative(const CUri& target) const {
     std::wstring reference;
     for (; own != folders.end(); ++own) reference += L"../";
     for (; other != target.segments_.end(); ++other) reference += *other;
-    return reference;
+    return reference + target.query_ + target.fragment_;
 }
 
 bool CUri::Parse(const wchar_t* text, bool raw) {
