@@ -7,6 +7,7 @@
 #include "foundation/text/Text.h"
 #include "foundation/uri/UrlEscaping.h"
 #include "indexstore/IndexFixture.h"
+#include "support/Access.h"
 
 namespace kvds::test {
 namespace {
@@ -240,6 +241,26 @@ TEST_F(IndexStore, LeavesAFileThatItCannotReadAlone) {
     DeleteFileW(path.c_str());
     Inspect("PRAGMA user_version = 2");
     EXPECT_HR(HRESULT_FROM_WIN32(ERROR_REVISION_MISMATCH), Remove(L"C:\\a"));
+}
+
+TEST_F(IndexStore, IsNotOverwrittenByAnExtractionWhenWhatItHoldsCannotBeRead) {
+    const std::wstring path = folder.Write(L"song.txt", "text");
+    const std::wstring uri = SourceUriOf(AccessorOf<IKVDSDirEntrySourceInfo>(path, Accessor::SourceInfo));
+    const BYTE damaged[] = {1, 2, 3};
+    const KVCFBlob keyList{const_cast<BYTE*>(damaged), sizeof damaged};
+    ASSERT_OK(client->StoreMetaData(Describe(uri, {{Key::Comment, L"mine"}}).Get(), ObjectKindItem, &keyList));
+
+    const auto accessor = AccessorOf<IKVDSGetObjectMetaData>(path, Accessor::GetObjectMetaData);
+    ComPtr<IKVCFMetaData> extracted;
+    ASSERT_OK(accessor->GetObjectMetaData(ExtractIfNotStored | StoreExtracted, &extracted));
+    EXPECT_EQ(MainOf(extracted).GetString(Key::FileName), L"song.txt");
+    EXPECT_EQ(MainOf(Load(uri)).GetString(Key::Comment), L"mine");
+
+    // Nothing stored at all is no such case.
+    const std::wstring other = folder.Write(L"other.txt", "text");
+    ASSERT_OK(AccessorOf<IKVDSGetObjectMetaData>(other, Accessor::GetObjectMetaData)
+                  ->GetObjectMetaData(ExtractIfNotStored | StoreExtracted, &extracted));
+    EXPECT_TRUE(Load(SourceUriOf(AccessorOf<IKVDSDirEntrySourceInfo>(other, Accessor::SourceInfo))));
 }
 
 TEST_F(IndexStore, NoticesReachThoseWhomTheyConcern) {

@@ -138,7 +138,13 @@ HRESULT CGetObjectMetaData::GetStoredOrExtracted(long flags, IKVCFStringList* re
     const FILETIME now = Now();
 
     StoredObject stored;
-    if (NeedsStoredLookUp(requestedKeys, flags) && FAILED(LookUpStored(stored))) stored = {};
+    bool mayStore = true;
+    if (NeedsStoredLookUp(requestedKeys, flags)) {
+        const HRESULT found = LookUpStored(stored);
+        if (FAILED(found)) stored = {};
+        // A store that could not be read may still hold what users have set, which a fresh extraction lacks.
+        mayStore = SUCCEEDED(found) || found == KVCF_E_NOT_STORED;
+    }
     if (!NeedsExtraction(flags, stored.metaData.Get())) return SetOut(metaData, stored.metaData);
 
     // Callers test the pointer: an object that cannot be read simply has no metadata.
@@ -148,7 +154,7 @@ HRESULT CGetObjectMetaData::GetStoredOrExtracted(long flags, IKVCFStringList* re
     // The merge puts back the times that the stored object has.
     if (stored.metaData || (flags & StoreExtracted)) SetIndexedTimes(fresh.Get(), now);
     RETURN_IF_FAILED(MergeStored(fresh.Get(), stored));
-    if (KVCFObjectKind kind{}; (flags & StoreExtracted) && SUCCEEDED(GetKind(kind))) {
+    if (KVCFObjectKind kind{}; (flags & StoreExtracted) && mayStore && SUCCEEDED(GetKind(kind))) {
         Store(fresh.Get(), kind, stored.keptKeys);
     }
     return SetOut(metaData, fresh);
