@@ -113,8 +113,11 @@ void PesReaderOver<Source>::ReadTimeStamps(std::uint32_t flags) {
     }
     if (source_.IsAtEnd()) return;  // A stamp that is cut short would be far too small.
 
-    const PtsRange known = ptsRange_.value_or(PtsRange{pts, pts});
-    ptsRange_ = {std::min(known.smallest, pts), std::max(known.largest, pts)};
+    // The 33-bit clock wraps every 26.5 hours, also inside a recording: each stamp counts from the first one met.
+    const PtsRange known = ptsRange_.value_or(PtsRange{pts, pts, pts});
+    const std::int64_t sinceFirst = (pts - known.first) & PtsMask;
+    const std::int64_t stamp = known.first + (sinceFirst < PtsWrap / 2 ? sinceFirst : sinceFirst - PtsWrap);
+    ptsRange_ = {known.first, std::min(known.smallest, stamp), std::max(known.largest, stamp)};
     if (flags == PtsAndDts) source_.SkipBits(40);
 }
 

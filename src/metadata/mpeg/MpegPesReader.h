@@ -9,8 +9,14 @@ namespace kvds {
 /// The form of the PES headers met so far.
 enum class PesSyntax { None, Mpeg1, Mpeg2, Mixed };
 
-/// Of presentation time stamps, which count 90,000 to the second.
+/// Presentation time stamps count 90,000 to the second, modulo this.
+constexpr std::int64_t PtsWrap = std::int64_t{1} << 33;
+constexpr std::int64_t PtsMask = PtsWrap - 1;
+
+/// Of presentation time stamps. The first is as read; the others are the nearest to it that the clock allows, so that
+/// they may lie below 0 or above the clock's end.
 struct PtsRange {
+    std::int64_t first;
     std::int64_t smallest;
     std::int64_t largest;
 };

@@ -146,7 +146,8 @@ private:
         const auto tail =
             isTransportStream_ ? ReadTimeStamps(BeginPass(id)) : ReadTimeStamps(CMpegDirectPesReader(BeginPass(), id));
         if (!tail) return;
-        const auto seconds = static_cast<long>((tail->largest - firstTimeStamp) / TimeStampsPerSecond);
+        // The clock may have wrapped between the two ends.
+        const auto seconds = static_cast<long>(((tail->largest - firstTimeStamp) & PtsMask) / TimeStampsPerSecond);
         extraction_.container.SetLong(Key::Duration, std::max(seconds, extraction_.container.GetLong(Key::Duration)));
     }
 

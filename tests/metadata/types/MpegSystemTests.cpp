@@ -128,8 +128,9 @@ TEST(PesReader, DeliversTheWantedPayloadAndNotesEveryStream) {
     EXPECT_THAT(reader.GetStreamIds(), ElementsAre(0xC0, 0xC1, 0xE0, 0xBD80));
     EXPECT_EQ(reader.GetSyntax(), PesSyntax::Mpeg1);
     ASSERT_TRUE(reader.GetPtsRange());
-    EXPECT_EQ(reader.GetPtsRange()->smallest, 90'000);
-    EXPECT_EQ(reader.GetPtsRange()->largest, 0x1FFFFFFFF);
+    // The clock's last tick, read whole, lies just before the 90,000 that came first.
+    EXPECT_EQ(reader.GetPtsRange()->smallest, -1);
+    EXPECT_EQ(reader.GetPtsRange()->largest, 90'000);
 }
 
 TEST(TsPacketReader, StaysInStepPastAnOverlongAdaptationField) {

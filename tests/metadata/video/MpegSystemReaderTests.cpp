@@ -23,6 +23,7 @@ TEST(MpegSystemReader, DescribesEachKindOfStream) {
         {L"dvd.vob", "MPEG2_PS", "3", "MPEG2", "64x48", 30000.0 / 1001, 16.0 / 9, true, {0xBD80, 0xBDA0}},
         {L"broadcast.ts", "MPEG2_TS", "3", "MPEG2", "64x48", 25, 4.0 / 3, false, {0xC0}},
         {L"long.ts", "MPEG2_TS", "12", "MPEG2", "64x48", 25, 4.0 / 3, false, {0xC0}},
+        {L"wrapped.ts", "MPEG2_TS", "12", "MPEG2", "64x48", 25, 4.0 / 3, false, {0xC0}},
         {L"avseq01.dat", "MPEG1", "8", "MPEG1", "352x288", 25, 0.9375 * 352 / 288, false, {0xC0}},
     };
     for (const auto& expected : cases) {

@@ -29,6 +29,8 @@ encode("broadcast.ts", "-c:v mpeg2video -aspect 4:3 -c:a mp2 -b:a 32k -f mpegts"
 encode("other-codec.ts", "-an -c:v mpeg4 -f mpegts")
 # These are longer than what is read of their two ends.
 encode("long.ts", "-c:v mpeg2video -c:a mp2 -muxrate 1M -f mpegts", seconds=12.5)
+# Its 33-bit clock starts 3.7 seconds before it wraps to 0, inside what is read of the file's start.
+encode("wrapped.ts", "-c:v mpeg2video -c:a mp2 -muxrate 1M -output_ts_offset 95440 -f mpegts", seconds=12.5)
 encode("track.mpg", "-target pal-vcd", seconds=8.5)
 Path("avseq01.dat").write_bytes(as_sectors(Path("track.mpg").read_bytes()))
 
