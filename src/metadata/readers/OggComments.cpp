@@ -39,13 +39,17 @@ const Field* FindField(const std::wstring& comment) {
     return field != std::end(Fields) ? field : nullptr;
 }
 
+/// No title or comment is this long; a value that claims more is passed over, so that a file never costs more reading
+/// than its streams' headers.
+constexpr std::uint32_t MaxValueBytes = 256 << 10;
+
 /// Reads no more than the name of an unwanted comment, which may be a cover picture of megabytes.
 void ReadComment(COggPacketReader& packet, const CMetaDataSection& section) {
     const std::uint32_t size = packet.U32LE();
     std::string comment = packet.Text(std::min(size, LongestPrefix));
     const auto rest = static_cast<std::uint32_t>(size - comment.size());
     const Field* field = FindField(WidenBytes(comment));
-    if (!field) return packet.Skip(rest);
+    if (!field || rest > MaxValueBytes) return packet.Skip(rest);
 
     comment += packet.Text(rest);
     if (packet.Ok())

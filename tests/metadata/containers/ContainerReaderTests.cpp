@@ -329,8 +329,10 @@ TEST(OggReader, ReadsCommentsByTheirLengthsAcrossPages) {
 }
 
 TEST(OggReader, SkipsACoverPictureAndGivesUpOnCommentsWithoutEnd) {
-    const Data comments = Comments({"METADATA_BLOCK_PICTURE=" + Data(5'000'000, 'p'), "TITLE=Song"});
-    EXPECT_VALUES(MainOf(ExtractHuge(VorbisStart(1) + Pages(1, comments, 255), "audio")), {{"Title", "Song"}});
+    const Data comments =
+        Comments({"METADATA_BLOCK_PICTURE=" + Data(5'000'000, 'p'), "COMMENT=" + Data(5'000'000, 'c'), "TITLE=Song"});
+    EXPECT_VALUES(MainOf(ExtractHuge(VorbisStart(1) + Pages(1, comments, 255), "audio")),
+                  {{"Title", "Song"}, {"Comment", Absent}});
 
     const Data start = Patched(Comments({"TITLE=Song"}), 30, U32(0xFFFFFFFF)).substr(0, 48);
     const Data endless = VorbisStart(1) + Page(1, Plain, start + Zeros(255 - start.size()), false);
