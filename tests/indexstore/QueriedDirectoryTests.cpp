@@ -6,6 +6,7 @@
 #include "foundation/text/Text.h"
 #include "indexstore/DirectoryFixture.h"
 #include "support/ClassSubstitute.h"
+#include "support/RecordingLogger.h"
 
 namespace kvds::test {
 namespace {
@@ -201,40 +202,6 @@ TEST_F(QueriedDirectory, TheCategorizerNamesTheGroupsAndHearsOfEachFolder) {
     EXPECT_HR(E_FAIL, genres->GetChildDisplayName(Bstr(L"Jazz").Get(), 0, Bstr().Put()));
     EXPECT_HR(E_NOTIMPL, TryAccessor(genres, L"Jazz", Accessor::Directory));
 }
-
-/// Keeps each warning and error as "level|source|message|file".
-class RecordingLogger final : public ComObject<IKVCFLogger> {
-public:
-    STDMETHODIMP IsInfoEnabled(BSTR, VARIANT_BOOL* enabled) override { return SetOut(enabled, VARIANT_FALSE); }
-    STDMETHODIMP IsWarningEnabled(BSTR, VARIANT_BOOL* enabled) override { return SetOut(enabled, VARIANT_TRUE); }
-    STDMETHODIMP IsErrorEnabled(BSTR, VARIANT_BOOL* enabled) override { return SetOut(enabled, VARIANT_TRUE); }
-    STDMETHODIMP LogInfo(BSTR, BSTR, BSTR, long) override { return S_OK; }
-    STDMETHODIMP LogWarning(BSTR source, BSTR message, BSTR file, long) override {
-        return Keep(L"warning", source, message, file);
-    }
-    STDMETHODIMP LogError(BSTR source, BSTR message, BSTR file, long) override {
-        return Keep(L"error", source, message, file);
-    }
-    STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
-    STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
-    STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
-    STDMETHODIMP Reserved11() override { return E_NOTIMPL; }
-
-    Texts Lines() {
-        const CCritSecLock guard(&lock_);
-        return lines_;
-    }
-
-private:
-    HRESULT Keep(const wchar_t* level, BSTR source, BSTR message, BSTR file) {
-        const CCritSecLock guard(&lock_);
-        lines_.push_back(Format(L"%s|%s|%s|%s", level, NullToEmpty(source), NullToEmpty(message), NullToEmpty(file)));
-        return S_OK;
-    }
-
-    CCritSec lock_;
-    Texts lines_;
-};
 
 /// A categorizer of an older client, which has no display names for its categories.
 class OldCategorizer final : public ComObject<IKVDSDirectoryCategorizer> {

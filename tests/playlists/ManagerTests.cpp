@@ -4,6 +4,7 @@
 #include "foundation/uri/Uri.h"
 #include "support/Apartments.h"
 #include "support/ClassSubstitute.h"
+#include "support/RecordingLogger.h"
 
 namespace kvds::test {
 namespace {
@@ -176,6 +177,17 @@ TEST_F(Manager, EntriesResolveToTheRightObject) {
     for (const auto& [playlist, entry, object] : cases) {
         EXPECT_EQ(ToUtf8(Resolve(playlist, entry)), ToUtf8(object)) << ToUtf8(entry);
     }
+}
+
+TEST_F(Manager, WhatCannotBeResolvedIsLoggedAndStillListed) {
+    const auto logger = Make<RecordingLogger>();
+    const ClassSubstitute substitute(CLSID_KVCFLogger, logger.Get());
+    const auto playlist = Load(L"http://host:port/list.m3u", "http://host:port/a.mp3", L"m3u");
+    EXPECT_EQ(ColumnOf(playlist, "OriginalURI"), Texts{""});
+    EXPECT_EQ(logger->Lines(),
+              (std::vector<std::wstring>{
+                  L"error|KVDataServices|Invalid playlist URI 'http://host:port/list.m3u'!|KVDSPlaylistManager",
+                  L"error|KVDataServices|Invalid playlist item URI 'http://host:port/a.mp3'!|KVDSPlaylistManager"}));
 }
 
 TEST_F(Manager, WhatLooksLikeAnEscapeIsOneUnlessAFileHasThatVeryName) {
