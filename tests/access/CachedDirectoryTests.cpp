@@ -53,11 +53,7 @@ TEST(CachedDirectory, ReachesAFoldersChildrenByPosition) {
 }
 
 TEST(CachedDirectory, ItsChildrenHaveTheMediaTypesAndThumbnailsOfTheFolders) {
-    Bytes song;
-    for (int frame = 0; frame < 4; ++frame) {
-        song.insert(song.end(), {0xFF, 0xFB, 0x90, 0x00});
-        song.resize(song.size() + 413);
-    }
+    const Bytes song = TinySong();
     const TempFolder folder;
     folder.Write(L"song.mp3", song);
     const std::wstring picture = folder.Write(L"picture.jpg", "picture");

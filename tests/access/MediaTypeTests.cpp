@@ -16,11 +16,7 @@ ComPtr<IKVDSDirectory> Describing(const ComPtr<IKVCFMetaData>& metaData, HRESULT
 }
 
 TEST(MediaType, OfAFileIsTheSameByUriAndThroughItsFolder) {
-    Bytes song;
-    for (int frame = 0; frame < 4; ++frame) {
-        song.insert(song.end(), {0xFF, 0xFB, 0x90, 0x00});
-        song.resize(song.size() + 413);
-    }
+    const Bytes song = TinySong();
     const TempFolder folder;
     EXPECT_EQ(MediaTypeOf(folder.Write(L"song.mp3", song)), L"CONTAINER.MP3{AUDIO.MPEG1_L3}");
     EXPECT_EQ(MediaTypeOf(DirectoryAt(folder.Path()), L"song.mp3"), L"CONTAINER.MP3{AUDIO.MPEG1_L3}");

@@ -13,6 +13,16 @@ inline Bytes ToBytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
+/// The smallest song that the MPEG audio reader takes for one: four frames of MPEG-1 layer III at 128 kbit/s.
+inline Bytes TinySong() {
+    Bytes song;
+    for (int frame = 0; frame < 4; ++frame) {
+        song.insert(song.end(), {0xFF, 0xFB, 0x90, 0x00});
+        song.resize(song.size() + 413);
+    }
+    return song;
+}
+
 Bytes ReadBytes(const std::wstring& path);
 /// Creates the folders on the way.
 void WriteBytes(const std::wstring& path, const Bytes& bytes);
