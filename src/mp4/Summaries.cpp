@@ -54,11 +54,47 @@ void AddVideo(MP4TrackInfo& info, const SampleTable& table, MP4FileKind fileKind
     }
 }
 
-void AddAudio(MP4TrackInfo& info, const SampleEntry& entry) {
+/// The channels of an AudioSpecificConfig (ISO/IEC 14496-3, 1.6.2.1) whose channel configuration names a layout.
+std::optional<std::uint16_t> ChannelsOfAudioConfig(const Bytes& config) {
+    constexpr unsigned EscapedObjectType = 31;
+    constexpr unsigned ExplicitFrequency = 15;
+    constexpr unsigned SevenPointOne = 7;
+
+    // The fields before the channel configuration take 43 bits at most.
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < sizeof bits; ++i) bits = bits << 8 | (i < config.size() ? config[i] : 0);
+    unsigned used = 0;
+    const auto take = [&](unsigned width) {
+        used += width;
+        return static_cast<unsigned>(bits >> (64 - used) & ((1u << width) - 1));
+    };
+    if (take(5) == EscapedObjectType) take(6);
+    if (take(4) == ExplicitFrequency) take(24);
+    const unsigned configuration = take(4);
+    if (used > config.size() * 8 || configuration == 0 || configuration > SevenPointOne) return std::nullopt;
+    return static_cast<std::uint16_t>(configuration == SevenPointOne ? 8 : configuration);
+}
+
+bool CarriesAudioConfig(const EsDescriptor& esds) {
+    constexpr std::uint8_t Mpeg4Audio = 0x40;
+    constexpr std::uint8_t FirstMpeg2Aac = 0x66;
+    constexpr std::uint8_t LastMpeg2Aac = 0x68;
+    return esds.objectType == Mpeg4Audio || (esds.objectType >= FirstMpeg2Aac && esds.objectType <= LastMpeg2Aac);
+}
+
+/// ISO files leave the entry's count at its template value 2, and the stream's configuration has the real one. A
+/// QuickTime sound description has its own.
+std::uint16_t ChannelsOf(const SampleEntry& entry, MP4FileKind fileKind) {
+    const bool isQuickTime = fileKind == MP4KindQuickTime || entry.audio.version != 0;
+    if (isQuickTime || !entry.esds || !CarriesAudioConfig(*entry.esds)) return entry.audio.channelCount;
+    return ChannelsOfAudioConfig(entry.esds->decoderSpecificInfo).value_or(entry.audio.channelCount);
+}
+
+void AddAudio(MP4TrackInfo& info, const SampleEntry& entry, MP4FileKind fileKind) {
     info.format = entry.type;
     info.sampleRate = entry.audio.RateInHertz();
     info.bitsPerSample = entry.audio.sampleSize;
-    info.channelCount = entry.audio.channelCount;
+    info.channelCount = ChannelsOf(entry, fileKind);
     SetDecoderConfig(info, entry.extension);
 }
 
@@ -114,7 +150,7 @@ MP4TrackInfo SummarizeTrack(const File& file, std::uint32_t trackId) {
     if (IsVideo(info.handlerClass)) {
         AddVideo(info, track.Samples(), file.fileKind);
     } else if (info.handlerClass == MP4HandlerAudio) {
-        AddAudio(info, description.First(EntryKind::Audio));
+        AddAudio(info, description.First(EntryKind::Audio), file.fileKind);
     } else if (info.handlerClass == MP4HandlerSubpicture) {
         AddSubpicture(info, description.First(EntryKind::Generic), *track.header);
     }

@@ -85,6 +85,28 @@ TEST(Mp4Read, FindsRateAndConfigurationInEveryFormOfSoundEntry) {
     }
 }
 
+TEST(Mp4Read, CountsTheChannelsOfTheAudioConfiguration) {
+    // AAC at 44.1 kHz: 7.1, mono, mono behind an escaped object type and behind an explicit rate, a layout of its own.
+    // A QuickTime sound description counts for itself.
+    const Data mono = EsDescriptor("\x12\x08");
+    const struct {
+        TrackSpec track;
+        std::uint32_t channels;
+    } cases[] = {
+        {{.entries = AudioEntry("mp4a", EsDescriptor("\x12\x38"))}, 8},
+        {{.entries = AudioEntry("mp4a", mono)}, 1},
+        {{.entries = AudioEntry("mp4a", EsDescriptor("\xF8\x48\x20"))}, 1},
+        {{.entries = AudioEntry("mp4a", EsDescriptor(Data("\x17\x80\x56\x22\x08", 5)))}, 1},
+        {{.entries = AudioEntry("mp4a", EsDescriptor(Data("\x12\x00", 2)))}, 2},
+        {{.entries = AudioEntry("mp4a", EsDescriptor("\x12"))}, 2},
+        {{.entries = AudioEntry("mp4a", Zeros(16) + mono, 1)}, 2},
+        {{.manufacturer = "appl", .entries = AudioEntry("mp4a", mono)}, 2},
+    };
+    for (const auto& [track, channels] : cases) {
+        EXPECT_EQ(OpenFile(FilmOf(track), MP4ModeMetadata).Track(1).channelCount, channels);
+    }
+}
+
 TEST(Mp4Read, QuickTimeHandlerHasACountedName) {
     const OpenFile file(FilmOf({.manufacturer = "appl", .name = U8(5) + "Sound, and padding"}), MP4ModeRead);
     EXPECT_EQ(file->fileKind, MP4KindQuickTime);

@@ -23,12 +23,18 @@ HRESULT GetHttpStreamUrl(const CUri& uri, BSTR* url) {
     return CopyToBstr(url, text);
 }
 
+/// A fragment names a place inside the resource, and is never sent (RFC 3986, section 3.5). It is cut off before
+/// parsing, which would escape its "#" and so make it part of the path.
+std::wstring WithoutFragment(std::wstring_view url) {
+    return std::wstring(url.substr(0, url.find(L'#')));
+}
+
 /// How both methods of the stream factory begin.
 HRESULT CheckArguments(BSTR url, IKVDSCreateStream** source, Bstr& streamUrl) try {
     ClearOut(source);
     if (IsEmpty(url)) return E_INVALIDARG;
     if (!source) return E_POINTER;
-    const CUriHolder parsed = CreateUri(url);
+    const CUriHolder parsed = CreateUri(WithoutFragment(url).c_str());
     return parsed ? GetHttpStreamUrl(*parsed, streamUrl.Put()) : KVDS_E_URI_NOT_USABLE;
 }
 CATCH_RETURN()

@@ -204,6 +204,24 @@ TEST(HttpStream, SendsItsOwnHeadersAndTheCallersWhole) {
                       Not(HasSubstr("nameless"))));
 }
 
+TEST(HttpStream, KeepsTheFragmentToItself) {
+    const std::wstring station = L"shout" + Url(L"").substr(4);
+    const struct {
+        std::wstring url;
+        const char* requested;
+    } cases[] = {
+        {Url(L"/echo/0#t=10"), "/echo/0"},
+        {Url(L"/echo/0?c=d#t=10#more"), "/echo/0?c=d"},
+        {Url(L"/echo/a%23b/0#"), "/echo/a%23b/0"},
+        {station + L"/echo/0#t=10", "/echo/0"},
+    };
+    for (const auto& [url, requested] : cases) {
+        const auto requestLine = StartsWith("GET " + std::string(requested) + " ");
+        EXPECT_THAT(ReadText(AccessorOf<IStream>(url, Accessor::Stream)), requestLine) << ToUtf8(url);
+        EXPECT_THAT(ReadText(Open(url)), requestLine) << ToUtf8(url);
+    }
+}
+
 TEST(HttpStream, RefusesTextThatWouldChangeTheRequest) {
     const std::wstring url = Url(L"/echo/0");
     EXPECT_HR(E_INVALIDARG, TryOpen(url, {.userAgent = L"Mine\r\nCookie: a"}));

@@ -6,7 +6,8 @@ import unittest
 
 import harness
 
-FILES = "film.mp4 avc.mp4 fragments.mp4 song.m4a film.mov phone.3gp film.avi surround.avi".split()
+FILES = ("film.mp4 avc.mp4 fragments.mp4 song.m4a mono.m4a surround.m4a film.mov mono.mov phone.3gp mono.3gp "
+         "film.avi surround.avi").split()
 
 
 class Containers(harness.TestCase):
