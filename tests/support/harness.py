@@ -30,13 +30,14 @@ class TestCase(unittest.TestCase):
         self.folder = Path(self.enterContext(tempfile.TemporaryDirectory(dir=BUILD)))
         self.index_folder = Path(self.enterContext(tempfile.TemporaryDirectory(dir=BUILD)))
 
-    def run_program(self, name, *arguments, expect=0):
-        """Runs a program of the build under Wine. A Path among the arguments becomes a Windows path."""
+    def run_program(self, name, *arguments, expect=0, **options):
+        """Runs a program of the build under Wine. A Path among the arguments becomes a Windows path; the options go
+        to subprocess.run."""
         command = [ROOT / "scripts/wine", BUILD, BUILD / "bin" / f"{name}.exe"]
         command += [windows_path(word) if isinstance(word, Path) else word for word in arguments]
         environment = dict(os.environ, KVCF_INDEX_FOLDER=windows_path(self.index_folder))
         result = subprocess.run(command, capture_output=True, stdin=subprocess.DEVNULL, encoding="utf-8",
-                                env=environment, timeout=600)
+                                env=environment, timeout=600, **options)
         self.assertEqual(result.returncode, expect, result.stdout + result.stderr)
         return result
 

@@ -4,6 +4,7 @@
 
 #include "metadata/engine/MediaMetaData.h"
 #include "metadata/engine/MetaDataKeys.h"
+#include "metadata/engine/StreamEditor.h"
 
 namespace kvds {
 
@@ -36,8 +37,9 @@ public:
 
     /// Asked of every stream writer before any of them writes; a failure spares the stream all changes.
     virtual HRESULT CheckWriteToStream(IStream*, CMediaMetaData& /*source*/) { return S_OK; }
-    /// S_FALSE when the stream is not of this writer's kind.
-    virtual HRESULT WriteToStream(IStream*, CMediaMetaData& /*source*/) { return E_NOTIMPL; }
+    /// Changes the stream only through the editor, which the writers of one write share. S_FALSE when the stream is not
+    /// of this writer's kind.
+    virtual HRESULT WriteToStream(CStreamEditor&, CMediaMetaData& /*source*/) { return E_NOTIMPL; }
     virtual HRESULT WriteToUri(BSTR /*uri*/, CMediaMetaData& /*source*/) { return E_NOTIMPL; }
 };
 

@@ -105,8 +105,7 @@ HRESULT CMetaDataFactoryChain::ExtractFromDirectory(const CMetaDataKeys* request
 }
 
 HRESULT CMetaDataFactoryChain::WriteToStream(IStream* stream, CMediaMetaData& source) {
-    const auto askWriters = [&](auto operation) {
-        const auto ask = [&](CMetaDataFactory& factory) { return (factory.*operation)(stream, source); };
+    const auto askWriters = [&](auto ask) {
         HRESULT latest = S_OK;
         const HRESULT result = Run(stream, [&](CMetaDataFactory& factory) {
             if (FAILED(latest) || !(factory.GetCapabilities() & CMetaDataFactory::WritesToStream)) return E_NOTIMPL;
@@ -115,8 +114,13 @@ HRESULT CMetaDataFactoryChain::WriteToStream(IStream* stream, CMediaMetaData& so
         });
         return FAILED(latest) ? latest : result;
     };
-    RETURN_IF_FAILED(askWriters(&CMetaDataFactory::CheckWriteToStream));
-    return askWriters(&CMetaDataFactory::WriteToStream);
+    RETURN_IF_FAILED(askWriters([&](CMetaDataFactory& factory) { return factory.CheckWriteToStream(stream, source); }));
+
+    // A write either completes or leaves the stream as it was, whichever writer fails.
+    CStreamEditor editor{CStreamWrapper(stream)};
+    const HRESULT result = askWriters([&](CMetaDataFactory& factory) { return factory.WriteToStream(editor, source); });
+    if (FAILED(result)) editor.Revert();
+    return result;
 }
 
 HRESULT CMetaDataFactoryChain::WriteToUri(BSTR uri, CMediaMetaData& source) {

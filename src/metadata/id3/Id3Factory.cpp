@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Errors.h"
-#include "metadata/id3/StreamEditor.h"
+#include "metadata/engine/StreamEditor.h"
 #include "metadata/mime/MimeTypeRegistry.h"
 
 namespace kvds {
@@ -25,12 +25,9 @@ HRESULT CId3Factory::CheckWriteToStream(IStream* stream, CMediaMetaData& source)
     return Plan(CStreamWrapper(stream), source, edits);
 }
 
-HRESULT CId3Factory::WriteToStream(IStream* stream, CMediaMetaData& source) {
-    const CStreamWrapper content(stream);
+HRESULT CId3Factory::WriteToStream(CStreamEditor& editor, CMediaMetaData& source) {
     std::vector<Edit> edits;
-    if (const HRESULT result = Plan(content, source, edits); result != S_OK) return result;
-
-    CStreamEditor editor(content);
+    if (const HRESULT result = Plan(editor.GetStream(), source, edits); result != S_OK) return result;
     for (const Edit& edit : edits) RETURN_IF_FAILED(editor.Replace(edit.offset, edit.size, edit.bytes));
     return S_OK;
 }

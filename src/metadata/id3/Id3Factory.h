@@ -14,7 +14,7 @@ public:
     unsigned GetCapabilities() const final { return Extracts | WritesToStream; }
 
     HRESULT CheckWriteToStream(IStream* stream, CMediaMetaData& source) final;
-    HRESULT WriteToStream(IStream* stream, CMediaMetaData& source) final;
+    HRESULT WriteToStream(CStreamEditor& editor, CMediaMetaData& source) final;
 
 protected:
     /// The `size` bytes at the offset are to give way to the new ones.

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "metadata/engine/StreamEditor.h"
 #include "metadata/id3/Id3Genres.h"
 #include "metadata/id3/Id3v2Format.h"
-#include "metadata/id3/StreamEditor.h"
 #include "metadata/text/TextBuffers.h"
 
 namespace kvds {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "metadata/id3/StreamEditor.h"
+#include "metadata/engine/StreamEditor.h"
 
 namespace kvds {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "metadata/engine/StreamEditor.h"
 #include "metadata/id3/Id3v2Format.h"
-#include "metadata/id3/StreamEditor.h"
 
 namespace kvds {
 namespace {

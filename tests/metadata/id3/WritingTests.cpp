@@ -261,6 +261,43 @@ TEST(Id3Writing, AnyOneFailureOfTheStreamIsReportedAndUndone) {
     }
 }
 
+TEST(Id3Writing, AWriteOfSeveralEditsMakesAllOrNone) {
+    // The block takes the new title in place, and the tag, which has no room for it, must grow. An appended tag moves
+    // to the start, and the block is added.
+    const std::string old = Frame3("TIT2", Text("Old"));
+    for (const std::string& song :
+         {Tag(3, old) + Audio + V1{"Old"}.Block(), Audio + TagWithFooter(Frame4("TIT2", Text("Old")))}) {
+        const auto values = Changed(song, L"A longer title", Key::Title);
+        const std::string goal = Written(song, values);
+
+        // A full disk: the file may grow, but a byte beyond its old end cannot be stored.
+        const auto full = StreamOver(song);
+        full->before = [&](Call call) {
+            return call == Call::Write && full->position >= song.size() ? STG_E_MEDIUMFULL : S_OK;
+        };
+        EXPECT_HR(STG_E_MEDIUMFULL, Write(full, values));
+        EXPECT_TRUE(Same(ContentOf(full), song));
+
+        for (const Call failing : {Call::Write, Call::SetSize, Call::Read, Call::Seek, Call::Stat}) {
+            for (int turn = 0, left = -1; left < 0; ++turn) {
+                left = turn;
+                const auto stream = StreamOver(song);
+                stream->before = [&](Call call) { return call == failing && left-- == 0 ? STG_E_WRITEFAULT : S_OK; };
+                const HRESULT result = Write(stream, values);
+
+                SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(failing) << ", turn " << turn);
+                // A read that fails can make a writer take a tag for audio, and so write it otherwise.
+                if (failing == Call::Write || failing == Call::SetSize) {
+                    ASSERT_HR(left < 0 ? STG_E_WRITEFAULT : S_OK, result);
+                    ASSERT_TRUE(Same(ContentOf(stream), left < 0 ? song : goal));
+                } else if (FAILED(result)) {
+                    ASSERT_TRUE(Same(ContentOf(stream), song));
+                }
+            }
+        }
+    }
+}
+
 TEST(Id3Writing, AStreamThatTakesNothingIsAFailure) {
     for (const auto& [content, values] : SingleEdits()) {
         const auto stream = StreamOver(content);

@@ -3,6 +3,8 @@
 import json
 import random
 import re
+import resource
+import signal
 import unittest
 
 import harness
@@ -40,8 +42,8 @@ class Id3(harness.TestCase):
         self.assertGreater(song.stat().st_size, 500_000)
         return song
 
-    def retag(self, song, *changes, expect=0):
-        return self.run_program("id3_retag", song, *changes, expect=expect).stdout
+    def retag(self, song, *changes, expect=0, **options):
+        return self.run_program("id3_retag", song, *changes, expect=expect, **options).stdout
 
     def test_reads_what_ffprobe_reports(self):
         for version in 3, 4:
@@ -81,6 +83,23 @@ class Id3(harness.TestCase):
                 self.retag(song, *changes)
                 self.assertTrue(song.read_bytes() == content)
                 self.assertEqual(song.stat().st_mtime_ns, modified)
+
+    def test_a_write_that_the_disk_refuses_leaves_the_file_as_it_was(self):
+        """Both tags take the longer title: the block in its place, and the tag, which has no padding, by growing."""
+        song = self.folder / "song.mp3"
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=30", "-metadata", "title=Old",
+                     "-write_id3v1", "1", song)
+        content = song.read_bytes()
+        self.assertEqual(content[-128:-125], b"TAG")
+        self.kvds("meta", song)  # so that Wine's server is up, and keeps its own files beyond the limit
+
+        def full_disk():
+            """No file may grow beyond the song's size; a write that would fails instead of ending the program."""
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (len(content), resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+        self.retag(song, "Title=A title longer than the old one", expect=1, preexec_fn=full_disk)
+        self.assertTrue(song.read_bytes() == content)
 
     def test_a_file_with_a_broken_tag_is_refused_untouched(self):
         song = self.encode(3)

@@ -1,4 +1,4 @@
-#include "metadata/id3/StreamEditor.h"
+#include "metadata/engine/StreamEditor.h"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +34,23 @@ HRESULT CStreamEditor::Replace(std::uint64_t offset, std::size_t size, ByteSpan 
     std::vector<std::uint8_t> old(size);
     RETURN_IF_FAILED(ReadAt(offset, old));
     if (std::ranges::equal(old, bytes)) return S_OK;
+    RETURN_IF_FAILED(ReplaceOnce(offset, old, bytes));
+    done_.push_back({offset, bytes.size(), std::move(old)});
+    return S_OK;
+}
 
+HRESULT CStreamEditor::Revert() {
+    for (; !done_.empty() && canUndo_; done_.pop_back()) {
+        const Replacement& last = done_.back();
+        std::vector<std::uint8_t> current(last.size);
+        Undo([&] {
+            return SUCCEEDED(ReadAt(last.offset, current)) ? ReplaceOnce(last.offset, current, last.old) : E_FAIL;
+        });
+    }
+    return canUndo_ ? S_OK : E_FAIL;
+}
+
+HRESULT CStreamEditor::ReplaceOnce(std::uint64_t offset, ByteSpan old, ByteSpan bytes) {
     const std::uint64_t oldEnd = offset + old.size();
     const std::uint64_t newEnd = offset + bytes.size();
     HRESULT result = MoveStreamData(oldEnd, newEnd);

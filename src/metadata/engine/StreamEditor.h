@@ -10,9 +10,14 @@
 namespace kvds {
 
 /// Reads and replaces ranges of a stream. Fewer bytes than were asked for are always a failure.
+///
+/// The engine gives all writers of one write the same editor, so that a failure of any of them can take back what the
+/// others did.
 class CStreamEditor {
 public:
     explicit CStreamEditor(const CStreamWrapper& stream) : stream_(stream) {}
+
+    const CStreamWrapper& GetStream() const { return stream_; }
 
     /// Fails when the stream does not know.
     HRESULT GetSize(std::uint64_t& size);
@@ -26,7 +31,20 @@ public:
     /// data, and after any failure the stream is put back as it was, as far as it still lets itself be written.
     HRESULT Replace(std::uint64_t offset, std::size_t size, ByteSpan bytes);
 
+    /// Takes back every replacement that succeeded, the last first, so that the stream is as it was before the first.
+    /// Fails when the stream no longer lets itself be put back.
+    HRESULT Revert();
+
 private:
+    /// A replacement that succeeded: `size` bytes at the offset hold what were the old bytes.
+    struct Replacement {
+        std::uint64_t offset = 0;
+        std::size_t size = 0;
+        std::vector<std::uint8_t> old;
+    };
+
+    /// Puts the bytes in the place of the old ones, which are at the offset.
+    HRESULT ReplaceOnce(std::uint64_t offset, ByteSpan old, ByteSpan bytes);
     HRESULT WriteAt(std::uint64_t offset, ByteSpan bytes);
     HRESULT SetSize(std::uint64_t size);
     HRESULT Grow(std::uint64_t size, std::uint64_t newSize);
@@ -43,6 +61,7 @@ private:
 
     CStreamWrapper stream_;
     bool canUndo_ = true;
+    std::vector<Replacement> done_;
 };
 
 }  // namespace kvds
