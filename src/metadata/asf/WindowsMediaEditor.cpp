@@ -41,10 +41,10 @@ HRESULT FindAttribute(IWMHeaderInfo3* header, const wchar_t* name, std::optional
 }
 
 HRESULT WriteAttribute(IWMHeaderInfo3* header, const Attribute& attribute, const CMetaDataSection& section,
-                       const CMetaDataKeys& unchanged) {
+                       const CMetaDataKeys& unchanged, const CMetaDataKeys& derived) {
     std::optional<WORD> index;
     RETURN_IF_FAILED(FindAttribute(header, attribute.name, index));
-    if (index && unchanged.Contains(attribute.key)) return S_OK;
+    if (index ? unchanged.Contains(attribute.key) : derived.Contains(attribute.key)) return S_OK;
     if (!section.Has(attribute.key)) return index ? header->DeleteAttribute(WholeFile, *index) : S_OK;
 
     const std::wstring text =
@@ -59,7 +59,7 @@ HRESULT WriteAttribute(IWMHeaderInfo3* header, const Attribute& attribute, const
 }  // namespace
 
 HRESULT WindowsMediaEditor::Write(const std::wstring& path, const CMetaDataSection& section,
-                                  const CMetaDataKeys& unchanged) {
+                                  const CMetaDataKeys& unchanged, const CMetaDataKeys& derived) {
     if (!runtime_) runtime_.reset(LoadLibraryW(L"wmvcore.dll"));
     decltype(&WMCreateEditor) createEditor = nullptr;
     if (!runtime_ || !BindExport(runtime_.get(), "WMCreateEditor", createEditor)) return E_FAIL;
@@ -73,7 +73,7 @@ HRESULT WindowsMediaEditor::Write(const std::wstring& path, const CMetaDataSecti
     RETURN_IF_FAILED(editor.As(&header));
 
     for (const Attribute& attribute : Attributes) {
-        RETURN_IF_FAILED(WriteAttribute(header.Get(), attribute, section, unchanged));
+        RETURN_IF_FAILED(WriteAttribute(header.Get(), attribute, section, unchanged, derived));
     }
     return editor->Flush();
 }

@@ -5,6 +5,7 @@
 #include "foundation/text/Text.h"
 #include "foundation/uri/Uri.h"
 #include "metadata/asf/AsfHeaderParser.h"
+#include "metadata/readers/AlbumFromFolder.h"
 
 namespace kvds {
 namespace {
@@ -88,6 +89,15 @@ HRESULT FindUnchangedKeys(const std::wstring& path, const CMetaDataSection& sect
     return S_OK;
 }
 
+/// The keys whose values came from the file's place, and not from the file. A video without an album takes the name of
+/// its folder; written into the file it would become the video's own, and every player would group the video under it.
+CMetaDataKeySet FindDerivedKeys(const CMetaDataSection& section, const wchar_t* uri) {
+    CMetaDataKeySet keys;
+    const std::wstring folder = GetFolderAlbum(section.GetString(Key::MimeType), uri);
+    if (!folder.empty() && section.Has(Key::Album) && section.GetString(Key::Album) == folder) keys.Add(Key::Album);
+    return keys;
+}
+
 void DescribeVideo(IAsfStreamInfo* info, const CMetaDataSection& stream) {
     const long width = LeadingNumber(GetText(info, AsfStreamKey::Width).value_or(L""));
     const long height = LeadingNumber(GetText(info, AsfStreamKey::Height).value_or(L""));
@@ -160,7 +170,7 @@ HRESULT CWindowsMediaReader::WriteToUri(BSTR uri, CMediaMetaData& source) {
     // Of a header that cannot be read the section has no value, so that writing it would delete them all.
     CMetaDataKeySet unchanged;
     RETURN_IF_FAILED(FindUnchangedKeys(path, section, unchanged));
-    return editor_.Write(path, section, unchanged);
+    return editor_.Write(path, section, unchanged, FindDerivedKeys(section, uri));
 }
 
 }  // namespace kvds

@@ -1,6 +1,7 @@
 #include "metadata/image/ImageMetaDataFactory.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FileTime.h"
 #include "foundation/text/Text.h"
 #include "foundation/uri/Uri.h"
 #include "metadata/image/DecoderGuard.h"
@@ -46,6 +47,18 @@ void CorrectMimeType(const GdiPlusSession& session, const GdiPlusImage& image, E
     if (decoder == decoders.end()) return;
     extraction.mimeType = decoder->mimeType;
     extraction.container.SetString(Key::MimeType, extraction.mimeType);
+}
+
+/// The keys whose values are the file's, and not the picture's: the file system's creation time stands in for a date
+/// that the picture does not carry, and for a copy it is the moment of copying.
+CMetaDataKeySet FindFileSystemKeys(const std::wstring& path, const CMetaDataSection& section) {
+    CMetaDataKeySet keys;
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    if (section.Has(Key::CreationTime) && GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file) &&
+        ToTicks(section.GetDateTime(Key::CreationTime)) == ToTicks(file.ftCreationTime)) {
+        keys.Add(Key::CreationTime);
+    }
+    return keys;
 }
 
 HRESULT AppendImageStream(Extraction& extraction, CMetaDataSection& stream) {
@@ -108,10 +121,11 @@ HRESULT CImageMetaDataFactory::WriteToUri(BSTR uri, CMediaMetaData& source) {
 
     FileReplacement file(location->GetLocalPath());
     RETURN_IF_FAILED(file.OpenOriginal());
-    if (mimeType == JpegType) return WriteJpegProperties(file, section);
+    const CMetaDataKeySet derived = FindFileSystemKeys(file.GetPath(), section);
+    if (mimeType == JpegType) return WriteJpegProperties(file, section, derived);
     if (!IsSafeToEncodeAnew(CStreamWrapper(file.GetOriginal()))) return E_FAIL;
     const GdiPlusSession session(gdiPlus_);
-    return session.IsStarted() ? WriteGdiPlusProperties(session, mimeType, file, section) : E_FAIL;
+    return session.IsStarted() ? WriteGdiPlusProperties(session, mimeType, file, section, derived) : E_FAIL;
 }
 
 }  // namespace kvds

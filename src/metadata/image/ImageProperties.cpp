@@ -141,12 +141,14 @@ void ImageProperties::CopyTo(const CMetaDataSection& section) const {
     }
 }
 
-HRESULT ImageProperties::PlanEdits(const CMetaDataSection& section, std::vector<ExifEdit>& edits) const {
+HRESULT ImageProperties::PlanEdits(const CMetaDataSection& section, const CMetaDataKeys& derived,
+                                   std::vector<ExifEdit>& edits) const {
     for (const auto& [tag, key, reading] : {TitleField, CommentField, CreatorField, TimeField}) {
         const bool isTime = reading == Reading::Time;
         // The section then has the time when the file was made, which is no match for when the picture was.
         if (isTime && HasUnreadTime()) continue;
         const auto present = isTime ? FormatTime(GetTime()) : GetText(tag);
+        if (derived.Contains(key) && !values_.contains(tag)) continue;
         if (!section.Has(key)) {
             if (present) edits.push_back({tag, std::nullopt});
             continue;

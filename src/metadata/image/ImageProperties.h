@@ -4,6 +4,7 @@
 #include <map>
 
 #include "metadata/engine/MediaMetaData.h"
+#include "metadata/engine/MetaDataKeys.h"
 #include "metadata/image/ExifBlock.h"
 
 namespace kvds {
@@ -19,9 +20,11 @@ public:
     void CopyTo(const CMetaDataSection& section) const;
 
     /// What gives the image the section's title, comment, creator and creation time. A field that reads as the section
-    /// has it needs no edit, and a date in a form that is not read gets none. Fails when a value would not read back as
-    /// it is, such as a text outside the code page.
-    HRESULT PlanEdits(const CMetaDataSection& section, std::vector<ExifEdit>& edits) const;
+    /// has it needs no edit, and a date in a form that is not read gets none. A `derived` value, which the library took
+    /// from elsewhere than the picture, goes only into a field that the image has. Fails when a value would not read
+    /// back as it is, such as a text outside the code page.
+    HRESULT PlanEdits(const CMetaDataSection& section, const CMetaDataKeys& derived,
+                      std::vector<ExifEdit>& edits) const;
 
     /// What the image must have after the edits.
     ImageProperties Edited(std::span<const ExifEdit> edits) const;

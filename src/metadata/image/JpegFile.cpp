@@ -48,13 +48,13 @@ std::optional<ImageProperties> ReadJpegProperties(CStreamWrapper stream) {
     return head->exif ? ImageProperties(*head->exif) : ImageProperties();
 }
 
-HRESULT WriteJpegProperties(FileReplacement& file, const CMetaDataSection& section) {
+HRESULT WriteJpegProperties(FileReplacement& file, const CMetaDataSection& section, const CMetaDataKeys& derived) {
     const auto head = ReadJpegHead(CStreamWrapper(file.GetOriginal()));
     if (!head || !head->IsEditable()) return E_FAIL;
 
     const ImageProperties properties(*head->exif);
     std::vector<ExifEdit> edits;
-    RETURN_IF_FAILED(properties.PlanEdits(section, edits));
+    RETURN_IF_FAILED(properties.PlanEdits(section, derived, edits));
     if (edits.empty()) return S_OK;
     const auto segment = MakeExifSegment(head->exif->Edited(edits));
     if (!segment) return E_FAIL;

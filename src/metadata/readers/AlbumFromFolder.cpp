@@ -17,14 +17,18 @@ std::wstring GetFolderName(const std::wstring& fileUri) {
 
 }  // namespace
 
+std::wstring GetFolderAlbum(const std::wstring& mimeType, const std::wstring& fileUri) {
+    if (!mimeType.starts_with(L"image/") && !mimeType.starts_with(L"video/")) return {};
+    return GetFolderName(fileUri);
+}
+
 HRESULT CAlbumFromFolder::ExtractFromStream(const CMetaDataKeys*, IStream*, CMediaMetaData& target) {
     CMetaDataSection container;
     RETURN_IF_FAILED(target.GetContainerSection(container));
-    const std::wstring mimeType = container.GetString(Key::MimeType);
-    if (!mimeType.starts_with(L"image/") && !mimeType.starts_with(L"video/")) return S_OK;
     if (!container.GetString(Key::Album).empty()) return S_OK;
 
-    const std::wstring folder = GetFolderName(container.GetString(Key::OriginalURI));
+    const std::wstring folder =
+        GetFolderAlbum(container.GetString(Key::MimeType), container.GetString(Key::OriginalURI));
     if (!folder.empty()) container.SetString(Key::Album, folder);
     return S_OK;
 }

@@ -4,6 +4,7 @@
 #include "foundation/FileTime.h"
 #include "metadata/image/ImageMetaDataFactory.h"
 #include "metadata/image/JpegHead.h"
+#include "support/Access.h"
 #include "support/Extraction.h"
 #include "support/TestStream.h"
 #include "support/UriWriting.h"
@@ -98,6 +99,23 @@ TEST_F(ImageWriter, GivesTheFilesTimeToAnUnsetClockButNotForADateInAnotherForm) 
         const auto head = ReadJpegHead(CStreamWrapper(written.Get()));
         EXPECT_EQ(std::get<std::string>(head->exif->Find(0x0132).value()), expected);
     }
+}
+
+TEST_F(ImageWriter, WritesTheCreationTimeThatTheCallerGivesAndNoOtherTime) {
+    Open(Picture(L"plain.jpg"));
+    const auto accessor = AccessorOf<IKVDSGetObjectMetaData>(path, Accessor::GetObjectMetaData);
+    const auto retag = [&](std::optional<FILETIME> time) {
+        ComPtr<IKVCFMetaData> given;
+        ASSERT_OK(accessor->GetObjectMetaData(ExtractAlways, &given));
+        ASSERT_TRUE(MainOf(given).Has(Key::CreationTime));
+        MainOf(given).SetString(Key::Title, L"Fog");
+        if (time) MainOf(given).SetDateTime(Key::CreationTime, *time);
+        ASSERT_OK(Query<IKVDSSetObjectMetaData>(accessor)->SetObjectMetaData(WriteIntoContent, given.Get()));
+    };
+    retag(std::nullopt);
+    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Title", "Fog"}, {"CreationTime", Absent}});
+    retag(FromTicks(128081460300000000));
+    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Title", "Fog"}, {"CreationTime", "128081460300000000"}});
 }
 
 TEST_F(ImageWriter, RefusesWhatWouldNotReadBack) {

@@ -65,5 +65,13 @@ class ExifTests(harness.TestCase):
         self.assertIn(b"JFIF", before)
         self.assertEqual(before + after, original)
 
+    def test_a_retitled_picture_gets_no_date_from_the_file_system(self):
+        photo = self.copy("plain.jpg")
+        # Through SetObjectMetaData, as a tag editor writes, with the metadata that it read.
+        self.run_program("id3_retag", photo, "Title=Bars")
+        tags = tags_of(photo)
+        self.assertEqual(tags[TITLE], "Bars")
+        self.assertNotIn("IFD0:ModifyDate", tags)
+
 
 unittest.main()

@@ -1,3 +1,6 @@
+#include <filesystem>
+
+#include "foundation/text/Text.h"
 #include "support/Access.h"
 #include "support/Extraction.h"
 #include "support/TestStream.h"
@@ -114,6 +117,26 @@ TEST_F(WindowsMediaWriter, LeavesAValueThatTheFileCouldNotTakeInTheIndex) {
     ComPtr<IKVCFMetaData> again;
     ASSERT_OK(accessor->GetObjectMetaData(ExtractAlways | StoreExtracted, &again));
     EXPECT_VALUES(MainOf(again), {{"Title", "Bars"}, {"NumberOfVideoStreams", "1"}});
+}
+
+TEST_F(WindowsMediaWriter, AddsNoAlbumThatOnlyTheFolderLends) {
+    const UniqueModule standIn = LoadWindowsMediaStandIn();
+    const auto accessor = AccessorOf<IKVDSGetObjectMetaData>(path, Accessor::GetObjectMetaData);
+    const auto retag = [&](const std::wstring& album) {
+        ComPtr<IKVCFMetaData> given;
+        ASSERT_OK(accessor->GetObjectMetaData(ExtractAlways, &given));
+        MainOf(given).SetString(Key::Title, L"Bars");
+        if (!album.empty()) MainOf(given).SetString(Key::Album, album);
+        ASSERT_OK(Query<IKVDSSetObjectMetaData>(accessor)->SetObjectMetaData(WriteIntoContent, given.Get()));
+    };
+    const std::wstring folderName = std::filesystem::path(folder.Path()).filename();
+
+    retag({});
+    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Title", "Bars"}, {"Album", Absent}});
+    retag(L"Trip");
+    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Album", "Trip"}});
+    retag(folderName);
+    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Album", kvds::ToUtf8(folderName)}});
 }
 
 }  // namespace
