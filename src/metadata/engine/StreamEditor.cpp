@@ -35,16 +35,16 @@ HRESULT CStreamEditor::Replace(std::uint64_t offset, std::size_t size, ByteSpan 
     RETURN_IF_FAILED(ReadAt(offset, old));
     if (std::ranges::equal(old, bytes)) return S_OK;
     RETURN_IF_FAILED(ReplaceOnce(offset, old, bytes));
-    done_.push_back({offset, bytes.size(), std::move(old)});
+    undoing_.push_back({offset, bytes.size(), std::move(old)});
     return S_OK;
 }
 
 HRESULT CStreamEditor::Revert() {
-    for (; !done_.empty() && canUndo_; done_.pop_back()) {
-        const Replacement& last = done_.back();
+    for (; !undoing_.empty() && canUndo_; undoing_.pop_back()) {
+        const StreamEdit& last = undoing_.back();
         std::vector<std::uint8_t> current(last.size);
         Undo([&] {
-            return SUCCEEDED(ReadAt(last.offset, current)) ? ReplaceOnce(last.offset, current, last.old) : E_FAIL;
+            return SUCCEEDED(ReadAt(last.offset, current)) ? ReplaceOnce(last.offset, current, last.bytes) : E_FAIL;
         });
     }
     return canUndo_ ? S_OK : E_FAIL;

@@ -9,6 +9,13 @@
 
 namespace kvds {
 
+/// The `size` bytes at the offset are to give way to the new ones.
+struct StreamEdit {
+    std::uint64_t offset = 0;
+    std::size_t size = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
 /// Reads and replaces ranges of a stream. Fewer bytes than were asked for are always a failure.
 ///
 /// The engine gives all writers of one write the same editor, so that a failure of any of them can take back what the
@@ -36,13 +43,6 @@ public:
     HRESULT Revert();
 
 private:
-    /// A replacement that succeeded: `size` bytes at the offset hold what were the old bytes.
-    struct Replacement {
-        std::uint64_t offset = 0;
-        std::size_t size = 0;
-        std::vector<std::uint8_t> old;
-    };
-
     /// Puts the bytes in the place of the old ones, which are at the offset.
     HRESULT ReplaceOnce(std::uint64_t offset, ByteSpan old, ByteSpan bytes);
     HRESULT WriteAt(std::uint64_t offset, ByteSpan bytes);
@@ -61,7 +61,8 @@ private:
 
     CStreamWrapper stream_;
     bool canUndo_ = true;
-    std::vector<Replacement> done_;
+    /// What takes back each replacement that succeeded.
+    std::vector<StreamEdit> undoing_;
 };
 
 }  // namespace kvds

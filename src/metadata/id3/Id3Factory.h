@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "metadata/engine/FormatReader.h"
+#include "metadata/engine/StreamEditor.h"
 
 namespace kvds {
 
@@ -17,12 +18,7 @@ public:
     HRESULT WriteToStream(CStreamEditor& editor, CMediaMetaData& source) final;
 
 protected:
-    /// The `size` bytes at the offset are to give way to the new ones.
-    struct Edit {
-        std::uint64_t offset = 0;
-        std::size_t size = 0;
-        std::vector<std::uint8_t> bytes;
-    };
+    using Edit = StreamEdit;
 
     /// Works out, without changing the stream, the edits that make it hold the section's values. They are made in
     /// their order, each to the stream as the one before left it.
