@@ -1,5 +1,7 @@
 #include "access/accessors/GetObjectMetaData.h"
 
+#include <urlmon.h>
+
 #include <algorithm>
 #include <bit>
 
@@ -19,6 +21,9 @@ constexpr long ExtractFlags = ExtractIfNotStored | ExtractAlways | ExtractIfStal
 constexpr long ReadChunk = 4096;
 constexpr long BufferSize = 32768;
 
+/// From this HTTP status on, the server refuses the request, and the body is its error page.
+constexpr long FirstErrorStatus = 400;
+
 using KeyList = std::vector<std::wstring>;
 
 /// What the index store has for an object.
@@ -36,6 +41,14 @@ FILETIME Now() {
 
 bool HasAtMostOneBit(ULONG bits) {
     return std::popcount(bits) <= 1;
+}
+
+/// Whether the stream is that of an HTTP object whose final answer, after the redirects, is an error.
+bool IsErrorAnswer(IStream* content) {
+    ComPtr<IKVDSHttpResponseInfo> response;
+    long status = 0;
+    return SUCCEEDED(content->QueryInterface(IID_PPV_ARGS(&response))) && SUCCEEDED(response->GetStatusCode(&status)) &&
+           status >= FirstErrorStatus;
 }
 
 /// A caller that extracts anyway, and only certain keys, has no use for what is stored.
@@ -276,6 +289,8 @@ HRESULT CGetObjectMetaData::OpenBufferedStream(IStream** stream) const {
     ComPtr<IStream> content;
     ComPtr<CBufferedInputStream> buffered;
     RETURN_IF_FAILED(GetAccessorAs(Accessor::Stream, IID_PPV_ARGS(&content)));
+    // An error page is no content of the object, which then reads like a missing file.
+    if (IsErrorAnswer(content.Get())) return INET_E_DOWNLOAD_FAILURE;
     RETURN_IF_FAILED(CreateBufferedInputStream(ReadChunk, BufferSize, &buffered));
     RETURN_IF_FAILED(buffered->SetSourceStream(content.Get()));
     return SetOut(stream, buffered);

@@ -13,6 +13,7 @@
 #include "foundation/streams/StreamWrapper.h"
 #include "foundation/text/Text.h"
 #include "support/Access.h"
+#include "support/Extraction.h"
 #include "support/Files.h"
 
 namespace kvds::test {
@@ -303,6 +304,36 @@ TEST(HttpStream, OpensWhateverTheStatus) {
     EXPECT_HR(STG_E_FILENOTFOUND, Seek(head, 0));
 
     EXPECT_HR(HRESULT_FROM_WIN32(ERROR_INTERNET_CANNOT_CONNECT), TryOpen(L"http://127.0.0.1:1/"));
+}
+
+HRESULT GetMetaData(const std::wstring& uri, long flags, ComPtr<IKVCFMetaData>& metaData) {
+    return AccessorOf<IKVDSGetObjectMetaData>(uri, Accessor::GetObjectMetaData)->GetObjectMetaData(flags, &metaData);
+}
+
+TEST(HttpObject, AnErrorPageIsNoMetaDataOfTheObjectButCanBeRead) {
+    constexpr long ExtractAndStore = ExtractAlways | StoreExtracted;
+    constexpr long Stored = 0;
+    const TempFolder folder;
+    ComPtr<IKVCFMetaData> metaData;
+    const HRESULT missingFile = GetMetaData(folder / L"missing.mp3", ExtractAndStore, metaData);
+    ASSERT_FALSE(metaData);
+
+    for (const wchar_t* path : {L"/refused/401/song.mp3", L"/refused/403/song.mp3", L"/missing/song.mp3",
+                                L"/refused/500/song.mp3", L"/refused/503/song.mp3", L"/lost/song.mp3"}) {
+        SCOPED_TRACE(ToUtf8(path));
+        EXPECT_HR(missingFile, GetMetaData(Url(path), ExtractAndStore, metaData));
+        EXPECT_FALSE(metaData);
+        EXPECT_OK(GetMetaData(Url(path), Stored, metaData));
+        EXPECT_FALSE(metaData);
+    }
+    ASSERT_OK(GetMetaData(Url(L"/moved/song.mp3"), ExtractAndStore, metaData));
+    EXPECT_VALUES(MainOf(metaData), {{"FileName", "song.mp3"}, {"ContainerFormat", "MP3"}});
+
+    for (const wchar_t* path : {L"/missing/song.mp3", L"/lost/song.mp3"}) {
+        const auto page = AccessorOf<IStream>(Url(path), Accessor::Stream);
+        EXPECT_EQ(Response(page).status, 404);
+        EXPECT_EQ(ReadText(page), "An error page.");
+    }
 }
 
 TEST(HttpStream, FollowsRedirectsUnlessToldNotTo) {

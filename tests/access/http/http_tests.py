@@ -32,6 +32,7 @@ class Http(harness.TestCase):
 
     def test_the_streams_themselves(self):
         os.environ["KVDS_WEB_SERVER"] = self.server.url
+        self.encode("song.mp3", seconds=1)
         self.secure_server("SECURE", "127.0.0.1")
         self.secure_server("STRANGER", "127.0.0.1")
         self.secure_server("IMPOSTOR", "elsewhere.invalid")
@@ -56,6 +57,13 @@ class Http(harness.TestCase):
             with self.subTest(name):
                 shutil.copy(harness.ROOT / "samples" / name, self.folder)
                 self.assertEqual(self.values(f"{self.server.url}/moved/{name}"), self.values(self.folder / name))
+
+    def test_an_error_page_gives_what_a_missing_file_gives(self):
+        self.encode("song.mp3", seconds=1)
+        missing = self.kvds("meta", self.folder / "missing.mp3", expect=1)
+        for path in "refused/401", "refused/403", "missing", "refused/500", "refused/503", "lost":
+            with self.subTest(path):
+                self.assertEqual(self.kvds("meta", f"{self.server.url}/{path}/song.mp3", expect=1).stdout, missing.stdout)
 
     def test_asking_for_the_metadata_of_a_broadcast_returns(self):
         self.encode("live.mp3", "-id3v2_version", "0", "-write_xing", "0", seconds=2)

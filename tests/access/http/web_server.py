@@ -93,6 +93,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve_missing(self):
         self.page(404)
 
+    def serve_refused(self):
+        """Answers with the status that the part after the behaviour names."""
+        self.page(int(urllib.parse.urlsplit(self.path).path.split("/")[2]))
+
+    def serve_lost(self):
+        self.page(302, Location=f"/missing/{self.name}")
+
     def serve_moved(self):
         self.page(302, Location=f"/ranges/{self.name}")
 
