@@ -14,6 +14,12 @@ namespace {
 constexpr std::int64_t UnknownSize = -1;
 constexpr ULONG ReceiveChunk = 32768;
 constexpr ULONG CopyChunk = 1'000'000;
+constexpr long RangeNotSatisfiable = 416;
+
+// Closing a request, WinInet reads the rest of what it asked for, at whatever cost. So a request asks for a window of
+// the resource: a small one after a seek, and while reading goes on, twice the last one, up to the widest.
+constexpr std::int64_t FirstWindow = 64 * 1024;
+constexpr std::int64_t WidestWindow = 4 * 1024 * 1024;
 
 /// User information is no part of where a resource is.
 bool IsSameLocation(const CUri& uri, const std::wstring& otherUrl) {
@@ -45,13 +51,14 @@ private:
     enum class Purpose { Opening, Seeking };
 
     HRESULT Open(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags);
-    HRESULT Connect(std::int64_t offset, Purpose purpose);
+    HRESULT Connect(std::int64_t offset, Purpose purpose, std::int64_t window);
     void Close() { request_.reset(); }
     HRESULT RecordFacts(HTTPRequest& request, const CUri& uri);
     void RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range);
     bool StartsAt(std::int64_t offset, const std::optional<ContentRange>& range) const;
 
     HRESULT Read(std::span<std::uint8_t> buffer, ULONG& read);
+    HRESULT ReadOn(std::span<std::uint8_t> buffer, ULONG& read);
     void EndHere();
     HRESULT FindTarget(std::int64_t move, DWORD origin, std::int64_t& target) const;
     HRESULT SeekTo(std::int64_t target);
@@ -85,6 +92,8 @@ private:
     std::int64_t bodyPosition_ = 0;
     /// The offset after the last byte that the body's Content-Range promises, if it names one.
     std::int64_t bodyEnd_ = UnknownSize;
+    /// How many bytes the last request asked for.
+    std::int64_t window_ = FirstWindow;
     std::int64_t position_ = 0;
     std::int64_t size_ = UnknownSize;
     bool serverIgnoresRanges_ = false;
@@ -106,18 +115,22 @@ HRESULT CHTTPFileStream::Open(BSTR url, BSTR userAgent, IKVCFHttpHeaders* reques
     userAgent_ = Bstr(userAgent ? userAgent : DefaultUserAgent);
     requestHeaders_ = requestHeaders;
     flags_ = flags;
-    return Connect(0, Purpose::Opening);
+    return Connect(0, Purpose::Opening, FirstWindow);
 }
 
-/// Makes a request for the bytes from the offset on. The stream is left invalid unless they are what comes.
-HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose) {
+/// Makes a request for the window of bytes from the offset on, and never past a known end. The stream is left invalid
+/// unless they are what comes.
+HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose, std::int64_t window) {
     Close();
     isInvalid_ = true;
+    window_ = window;
 
     const CUriHolder uri = CreateUri(url_.Get());
     if (!uri) return KVDS_E_URI_NOT_USABLE;
+    std::int64_t last = offset + std::min(window - 1, INT64_MAX - offset);
+    if (size_ > offset) last = std::min(last, size_ - 1);
     std::vector<HTTPHeader> headers;
-    RETURN_IF_FAILED(CollectRequestHeaders(userAgent_.View(), requestHeaders_.Get(), offset, headers));
+    RETURN_IF_FAILED(CollectRequestHeaders(userAgent_.View(), requestHeaders_.Get(), offset, last, headers));
     auto request = std::make_unique<HTTPRequest>(log_);
     RETURN_IF_FAILED(request->Send(*uri, userAgent_.Get(), headers, flags_));
     RETURN_IF_FAILED(RecordFacts(*request, *uri));
@@ -204,11 +217,9 @@ HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read) {
         return STG_E_READFAULT;
     }
     if (received == 0) {
-        // A server may send less than it was asked for, and say so. The rest is another request.
-        if (position_ == bodyEnd_ && position_ < size_) {
-            if (FAILED(Connect(position_, Purpose::Seeking))) return STG_E_READFAULT;
-            return Read(buffer, read);
-        }
+        // The end of the range, which a server may also make shorter than asked, and say so. The rest is another
+        // request; where the size is unknown, only the server can tell whether there is any.
+        if (position_ == bodyEnd_ && (size_ == UnknownSize || position_ < size_)) return ReadOn(buffer, read);
         if (position_ < size_) {
             log_.Warning(__LINE__,
                          L"CHTTPFileStream::Read() didn't receive any data. "
@@ -225,6 +236,16 @@ HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read) {
     if (size_ != UnknownSize) size_ = std::max(size_, position_);
     read = received;
     return S_OK;
+}
+
+/// Asks for what follows the range that has been read, more of it than before.
+HRESULT CHTTPFileStream::ReadOn(std::span<std::uint8_t> buffer, ULONG& read) {
+    const std::int64_t window = std::min(std::max<std::int64_t>(window_ * 2, buffer.size()), WidestWindow);
+    if (SUCCEEDED(Connect(position_, Purpose::Seeking, window))) return Read(buffer, read);
+    const bool isPastTheEnd = statusCode_ == RangeNotSatisfiable;
+    isInvalid_ = false;
+    EndHere();
+    return isPastTheEnd ? S_FALSE : STG_E_READFAULT;
 }
 
 void CHTTPFileStream::EndHere() {
@@ -260,7 +281,7 @@ HRESULT CHTTPFileStream::SeekTo(std::int64_t target) {
     if (target == position_) return S_OK;
     if (serverIgnoresRanges_) return E_UNEXPECTED;
     if (size_ == UnknownSize || target < 0) return STG_E_SEEKERROR;
-    if (target < size_ && target != bodyPosition_) return Connect(target, Purpose::Seeking);
+    if (target < size_ && target != bodyPosition_) return Connect(target, Purpose::Seeking, FirstWindow);
     position_ = target;
     return S_OK;
 }

@@ -68,11 +68,11 @@ bool FitsInHeader(std::wstring_view text) {
     return std::ranges::none_of(text, [](wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\0'; });
 }
 
-HRESULT CollectRequestHeaders(std::wstring_view userAgent, IKVCFHttpHeaders* extra, std::int64_t offset,
-                              std::vector<HTTPHeader>& headers) {
+HRESULT CollectRequestHeaders(std::wstring_view userAgent, IKVCFHttpHeaders* extra, std::int64_t first,
+                              std::int64_t last, std::vector<HTTPHeader>& headers) {
     headers = {{L"User-Agent", std::wstring(userAgent)}};
     if (extra) RETURN_IF_FAILED(AppendHeaders(extra, headers));
-    headers.push_back({L"Range", Format(L"bytes=%I64d-", offset)});
+    headers.push_back({L"Range", Format(L"bytes=%I64d-%I64d", first, last)});
 
     const auto fits = [](const HTTPHeader& header) { return FitsInHeader(header.name) && FitsInHeader(header.value); };
     return std::ranges::all_of(headers, fits) ? S_OK : E_INVALIDARG;

@@ -36,10 +36,10 @@ ContentRange ParseContentRange(std::wstring_view text);
 /// False for a text that would end its header early, and so could begin another.
 bool FitsInHeader(std::wstring_view text);
 
-/// The headers of a request for the bytes from `offset` on, in the order in which they are sent. `extra` may be NULL.
-/// E_INVALIDARG when a text does not fit in a header.
-HRESULT CollectRequestHeaders(std::wstring_view userAgent, IKVCFHttpHeaders* extra, std::int64_t offset,
-                              std::vector<HTTPHeader>& headers);
+/// The headers of a request for the bytes from `first` to `last`, in the order in which they are sent. `extra` may be
+/// NULL. E_INVALIDARG when a text does not fit in a header.
+HRESULT CollectRequestHeaders(std::wstring_view userAgent, IKVCFHttpHeaders* extra, std::int64_t first,
+                              std::int64_t last, std::vector<HTTPHeader>& headers);
 
 /// A framework collection, with the names in capitals, of a response's lines, each of which ends with a NUL.
 HRESULT CreateResponseHeaders(std::wstring_view rawHeaders, IKVCFHttpHeaderBuilder** headers);

@@ -139,6 +139,11 @@ int LastRequestOf(const ComPtr<IStream>& stream) {
     return std::stoi(Response(stream).headers.at(L"X-REQUEST"));
 }
 
+/// What the server has sent of its resources so far.
+std::int64_t SentByServer() {
+    return std::stoll(ReadText(Open(Url(L"/sent/0"))));
+}
+
 TEST(HttpProvider, ServesThreeSchemesAndTwoAccessors) {
     const auto provider = Create<IKVDSUriAccessProvider>(CLSID_KVDSUriAccessProviderHTTPStream);
     const struct {
@@ -193,7 +198,7 @@ TEST(HttpStream, ByUriItIsBufferedAndTellsTheFactsOfTheResponse) {
 
 TEST(HttpStream, SendsItsOwnHeadersAndTheCallersWhole) {
     EXPECT_THAT(ReadText(Open(Url(L"/echo/a b/0?c=d"))),
-                AllOf(StartsWith("GET /echo/a%20b/0?c=d HTTP/1.1\n"), HasSubstr("\nRange: bytes=0-\n"),
+                AllOf(StartsWith("GET /echo/a%20b/0?c=d HTTP/1.1\n"), HasSubstr("\nRange: bytes=0-65535\n"),
                       HasSubstr("\nUser-Agent: Keva Orla/1.5.3.0 (compatible; Keva AG; Keva Orla 1.5.3.0)\n"),
                       HasSubstr("\nAccept: application/*, text/*, audio/*, video/*, image/*, */*\n"),
                       HasSubstr("\nPragma: no-cache\n")));
@@ -246,7 +251,7 @@ TEST(HttpStream, ASeekIntoTheDataIsARequestAndOneToTheEndIsNot) {
     EXPECT_HR(STG_E_SEEKERROR, Seek(stream, -1));
     EXPECT_HR(STG_E_SEEKERROR, Seek(stream, INT64_MAX, STREAM_SEEK_END));
     EXPECT_HR(STG_E_INVALIDFUNCTION, Seek(stream, 0, 3));
-    EXPECT_EQ(ReadText(stream, 70'000), Content(10, 70'000));
+    EXPECT_EQ(ReadText(stream, 60'000), Content(10, 60'000));
     EXPECT_EQ(LastRequestOf(stream), first);
 
     ASSERT_OK(Seek(stream, -9, STREAM_SEEK_END));
@@ -254,6 +259,26 @@ TEST(HttpStream, ASeekIntoTheDataIsARequestAndOneToTheEndIsNot) {
     ASSERT_OK(Seek(stream, 5));
     EXPECT_EQ(ReadText(stream, 10), Content(5, 10));
     EXPECT_EQ(LastRequestOf(stream), first + 2);
+}
+
+TEST(HttpStream, WhereverItReadsTheServerSendsLittleMore) {
+    constexpr std::int64_t Offset = 4LL << 30;
+    const std::int64_t before = SentByServer();
+    {
+        const auto stream = AccessorOf<IStream>(Url(L"/ranges/5368709120"), Accessor::Stream);
+        ASSERT_OK(Seek(stream, Offset));
+        EXPECT_EQ(ReadText(stream, 16), Content(Offset, 16));
+    }
+    EXPECT_LE(SentByServer() - before, 4 << 20);
+}
+
+TEST(HttpStream, ReadsOnInWiderRanges) {
+    constexpr std::size_t Size = 20'000'000;
+    const auto stream = AccessorOf<IStream>(Url(L"/ranges/20000000"), Accessor::Stream);
+    const int first = LastRequestOf(stream);
+    EXPECT_TRUE(ReadToTheEnd(stream) == Content(0, Size));
+    // Doubling from 64 KiB up to 4 MiB, seven requests take the first 8 MiB and three more the rest.
+    EXPECT_LE(LastRequestOf(stream) - first + 1, 10);
 }
 
 TEST(HttpStream, CopiesAndClonesFromItsPosition) {
@@ -451,6 +476,9 @@ TEST(HttpStream, EndsWhereTheServerBreaksOff) {
 
         // One that sends less than it was asked for, and says so, is asked for the rest.
         EXPECT_TRUE(ReadToTheEnd(Open(Url(L"/capped/300000"), {.bufferSize = bufferSize})) == Content(0, 300'000));
+        // So is one that does not tell the size, until it has nothing left.
+        const Options unsized{.bufferSize = bufferSize, .headers = {{L"X-Form", L"bytes {0}-{1}/*"}}};
+        EXPECT_TRUE(ReadToTheEnd(Open(Url(L"/form/300000"), unsized)) == Content(0, 300'000));
     }
 }
 

@@ -47,6 +47,12 @@ class Http(harness.TestCase):
         self.assertLessEqual(len(self.server.starts), 6, self.server.starts)
         self.assertLess(self.server.sent, song.stat().st_size / 2)
 
+    def test_a_fast_server_sends_little_more_than_is_read(self):
+        # WinInet reads the rest of what it asked for before it closes a request, as fast as the server sends it.
+        song = self.encode("song.mp3", "-metadata", "title=Bells", seconds=600)
+        self.assertEqual(self.values(f"{self.server.url}/ranges/song.mp3"), self.values(song))
+        self.assertLessEqual(self.server.sent, 4 << 20, self.server.sent_by_request)
+
     def test_a_server_without_ranges_still_gives_what_the_beginning_holds(self):
         song = self.encode("song.mp3", "-metadata", "title=Bells")
         self.assertEqual(self.values(f"{self.server.url}/plain/song.mp3"), self.values(song))

@@ -1,11 +1,13 @@
 """A web server on loopback. The first part of a path says how it behaves, and the last what it serves.
 
-A number serves so many bytes in which each 32-bit word holds its own index; any other name is a file of the folder.
+A number serves so many bytes in which each 32-bit word holds its own index, made as they are sent; any other name is
+a file of the folder. It writes as fast as the socket takes, unless paced, and counts what it has written.
 """
 
 import array
 import base64
 import contextlib
+import functools
 import http.server
 import itertools
 import re
@@ -18,9 +20,26 @@ import urllib.parse
 CHUNK = 16384
 FAULT_AT = 100_000
 
+# Made a block at a time, so that a server can send them as fast as WinInet reads: the low half of each word in a
+# block is its place there, and the high half the block's number, up to 16 GiB.
+WORDS = 1 << 16
+LOW_HALVES = array.array("H", itertools.chain.from_iterable((word, 0) for word in range(WORDS)))
+
+
+@functools.lru_cache(maxsize=16)
+def block(number):
+    words = LOW_HALVES[:]
+    words[1::2] = array.array("H", [number]) * WORDS
+    return words.tobytes()
+
 
 def counting(start, end):
-    return array.array("I", range(start // 4, end // 4 + 1)).tobytes()[start % 4:][:end - start]
+    pieces = []
+    while start < end:
+        number, offset = divmod(start, 4 * WORDS)
+        pieces.append(block(number)[offset:offset + end - start])
+        start += len(pieces[-1])
+    return b"".join(pieces)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -37,9 +56,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         # A proxy is asked for the whole URL.
         _, behaviour, *_, self.name = urllib.parse.urlsplit(self.path).path.split("/")
-        self.start = int(re.fullmatch(r"bytes=(\d+)-", self.headers["Range"])[1])
+        first, last = re.fullmatch(r"bytes=(\d+)-(\d*)", self.headers["Range"]).groups()
+        self.start, self.stop = int(first), int(last) + 1 if last else float("inf")
         self.number = next(self.server.numbers)
         self.server.starts.append(self.start)
+        self.server.sent_by_request[self.number] = 0
         if self.name.isdigit():
             self.size, self.content = int(self.name), counting
         else:
@@ -61,13 +82,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def send(self, start, end):
         for at in range(start, end if self.command == "GET" else 0, CHUNK):
-            self.wfile.write(self.content(at, min(at + CHUNK, end)))
-            self.server.sent += CHUNK
+            data = self.content(at, min(at + CHUNK, end))
+            self.wfile.write(data)
+            self.server.sent_by_request[self.number] += len(data)
             time.sleep(self.pause)
 
     def part(self, start, end=None, form="bytes {0}-{1}/{2}"):
-        self.begin(206, Content_Length=self.size - start, Content_Range=form.format(start, self.size - 1, self.size))
-        self.send(start, end or self.size)
+        """The range asked for, as far as the resource goes, or only up to `end`."""
+        stop = min(self.stop, self.size)
+        self.begin(206, Content_Length=stop - start, Content_Range=form.format(start, stop - 1, self.size))
+        self.send(start, min(end or stop, stop))
 
     def serve_ranges(self):
         if self.start >= self.size:
@@ -77,6 +101,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve_paced(self):
         """Like a real network. On closing, WinInet reads on for as long as it need not wait."""
         self.pause = 0.02
+        # So that what has been sent says something about what has been read.
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, CHUNK)
         self.serve_ranges()
 
     def serve_plain(self):
@@ -85,7 +111,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def serve_form(self):
         """Writes Content-Range as the request's header X-Form says."""
+        if self.start >= self.size:
+            return self.page(416, Content_Range="bytes */*")
         self.part(self.start, form=self.headers["X-Form"])
+
+    def serve_sent(self):
+        """How many bytes of resources the server has written so far."""
+        self.page(200, str(self.server.sent))
 
     def serve_echo(self):
         self.page(200, f"{self.requestline}\n{self.headers}")
@@ -145,7 +177,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def serve_capped(self):
         """Sends no more than FAULT_AT bytes at a time, and says so."""
-        end = min(self.start + FAULT_AT, self.size)
+        end = min(self.start + FAULT_AT, self.stop, self.size)
         self.begin(206, Content_Length=end - self.start, Content_Range=f"bytes {self.start}-{end - 1}/{self.size}")
         self.send(self.start, end)
 
@@ -181,15 +213,17 @@ class WebServer(http.server.ThreadingHTTPServer):
 
     def __init__(self, folder, identity=None):
         super().__init__(("127.0.0.1", 0), Handler)
-        # So that what has been sent says something about what has been read.
-        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, CHUNK)
         self.folder, self.stopping, self.numbers = folder, threading.Event(), itertools.count(1)
-        self.starts, self.sent = [], 0
+        self.starts, self.sent_by_request = [], {}
         if identity:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             context.load_cert_chain(identity)
             self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
         self.url = f"{'https' if identity else 'http'}://127.0.0.1:{self.server_port}"
+
+    @property
+    def sent(self):
+        return sum(self.sent_by_request.values())
 
     def __enter__(self):
         threading.Thread(target=self.serve_forever, args=[0.05]).start()
