@@ -110,7 +110,7 @@ private:
 
     HRESULT ResolveSourceUri(Bstr& uri);
     HRESULT AskSourceUri(Bstr& uri) const;
-    HRESULT GetLastWriteTime(FILETIME& lastWrite) const;
+    HRESULT GetTimes(FILETIME& creation, FILETIME& lastWrite) const;
     HRESULT GetKind(KVCFObjectKind& kind) const;
 
     HRESULT LookUpStored(StoredObject& stored) const;
@@ -121,7 +121,7 @@ private:
 
     HRESULT Store(IKVCFMetaData* metaData, KVCFObjectKind kind, const KeyList& keptKeys) const;
     HRESULT WriteToContent(BSTR uri, IKVCFMetaData* metaData) const;
-    HRESULT CollectUnwrittenKeys(BSTR uri, IKVCFMetaData* metaData, KeyList& keys) const;
+    HRESULT CollectUnwrittenKeys(BSTR uri, IKVCFMetaData* metaData, FILETIME creation, KeyList& keys) const;
 
     std::shared_ptr<const CMetaDataServices> services_;
     CCritSec sourceUriLock_;
@@ -185,12 +185,16 @@ STDMETHODIMP CGetObjectMetaData::SetObjectMetaData(long flags, IKVCFMetaData* me
     RETURN_IF_FAILED(GetKind(kind));
     KeyList keptKeys;
     if ((flags & WriteIntoContent) && kind == ObjectKindItem) {
+        // As the file system has them before the write; the object may have none.
+        FILETIME creation = UnknownTime;
+        FILETIME lastWrite = UnknownTime;
+        if (FAILED(GetTimes(creation, lastWrite))) creation = UnknownTime;
         RETURN_IF_FAILED(WriteToContent(uri.Get(), metaData));
         // It follows from the title. Left as it was read, it would pass for the caller's own and be kept for good.
         if (properties.Has(Key::TitleOrFileName)) {
             RETURN_IF_FAILED(FillTitleOrFileName(metaData, GetChildId().Get(), uri.Get()));
         }
-        RETURN_IF_FAILED(CollectUnwrittenKeys(uri.Get(), metaData, keptKeys));
+        RETURN_IF_FAILED(CollectUnwrittenKeys(uri.Get(), metaData, creation, keptKeys));
     }
     return Store(metaData, kind, keptKeys);
 }
@@ -216,11 +220,11 @@ HRESULT CGetObjectMetaData::AskSourceUri(Bstr& uri) const {
     return sourceInfo->GetSourceUri(uri.Put());
 }
 
-HRESULT CGetObjectMetaData::GetLastWriteTime(FILETIME& lastWrite) const {
+HRESULT CGetObjectMetaData::GetTimes(FILETIME& creation, FILETIME& lastWrite) const {
     ComPtr<IKVDSDirEntryBasicInfo> basicInfo;
     RETURN_IF_FAILED(GetAccessorAs(Accessor::BasicInfo, IID_PPV_ARGS(&basicInfo)));
-    FILETIME creation{};
     FILETIME lastAccess{};
+    creation = UnknownTime;
     lastWrite = UnknownTime;
     return basicInfo->GetTimes(&creation, &lastWrite, &lastAccess);
 }
@@ -257,9 +261,10 @@ bool CGetObjectMetaData::NeedsExtraction(long flags, IKVCFMetaData* stored) cons
 
 bool CGetObjectMetaData::IsStoredUpToDate(IKVCFMetaData* stored) const {
     CPropertyHelper properties;
+    FILETIME creation{};
     FILETIME lastWrite{};
     return SUCCEEDED(properties.AttachToProperties(stored)) && properties.Has(Key::ModificationTime) &&
-           SUCCEEDED(GetLastWriteTime(lastWrite)) && IsKnown(lastWrite) &&
+           SUCCEEDED(GetTimes(creation, lastWrite)) && IsKnown(lastWrite) &&
            ToTicks(lastWrite) == ToTicks(properties.GetDateTime(Key::ModificationTime));
 }
 
@@ -323,21 +328,29 @@ HRESULT CGetObjectMetaData::WriteToContent(BSTR uri, IKVCFMetaData* metaData) co
     RETURN_IF_FAILED(registry->WriteToUri(uri, metaData));
 
     // So that the stored copy counts as up to date.
+    FILETIME creation{};
     FILETIME lastWrite{};
     CPropertyHelper properties;
-    RETURN_IF_FAILED(GetLastWriteTime(lastWrite));
+    RETURN_IF_FAILED(GetTimes(creation, lastWrite));
     RETURN_IF_FAILED(properties.AttachToProperties(metaData));
     return properties.SetDateTime(Key::ModificationTime, lastWrite) ? S_OK : E_FAIL;
 }
 
-/// The keys whose values the content, read anew, does not give back.
-HRESULT CGetObjectMetaData::CollectUnwrittenKeys(BSTR uri, IKVCFMetaData* metaData, KeyList& keys) const {
+/// The keys whose values the content, read anew, does not give back. A creation time that is the `creation` of the file
+/// before the write is the file system's, not the caller's, and takes the value read anew: a replaced file has another.
+/// Kept as the caller's, the old one would go into the content with the next write.
+HRESULT CGetObjectMetaData::CollectUnwrittenKeys(BSTR uri, IKVCFMetaData* metaData, FILETIME creation,
+                                                 KeyList& keys) const {
     ComPtr<IKVCFMetaData> content;
     CPropertyHelper read;
     CPropertyHelper given;
     RETURN_IF_FAILED(Extract(uri, nullptr, &content));
     RETURN_IF_FAILED(read.AttachToProperties(content.Get()));
     RETURN_IF_FAILED(given.AttachToProperties(metaData));
+    if (IsKnown(creation) && given.Has(Key::CreationTime) && read.Has(Key::CreationTime) &&
+        ToTicks(given.GetDateTime(Key::CreationTime)) == ToTicks(creation)) {
+        given.SetDateTime(Key::CreationTime, read.GetDateTime(Key::CreationTime));
+    }
     return CollectChangedMetaDataKeys(read.GetContainer(), given.GetContainer(), keys);
 }
 

@@ -104,17 +104,36 @@ TEST_F(ImageWriter, GivesTheFilesTimeToAnUnsetClockButNotForADateInAnotherForm) 
 TEST_F(ImageWriter, WritesTheCreationTimeThatTheCallerGivesAndNoOtherTime) {
     Open(Picture(L"plain.jpg"));
     const auto accessor = AccessorOf<IKVDSGetObjectMetaData>(path, Accessor::GetObjectMetaData);
-    const auto retag = [&](std::optional<FILETIME> time) {
-        ComPtr<IKVCFMetaData> given;
+    ComPtr<IKVCFMetaData> given;
+    const auto read = [&] {
         ASSERT_OK(accessor->GetObjectMetaData(ExtractAlways, &given));
         ASSERT_TRUE(MainOf(given).Has(Key::CreationTime));
-        MainOf(given).SetString(Key::Title, L"Fog");
+    };
+    const auto retag = [&](const wchar_t* title, std::optional<FILETIME> time = std::nullopt) {
+        MainOf(given).SetString(Key::Title, title);
         if (time) MainOf(given).SetDateTime(Key::CreationTime, *time);
         ASSERT_OK(Query<IKVDSSetObjectMetaData>(accessor)->SetObjectMetaData(WriteIntoContent, given.Get()));
     };
-    retag(std::nullopt);
-    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Title", "Fog"}, {"CreationTime", Absent}});
-    retag(FromTicks(128081460300000000));
+    const auto expectNoDate = [&](const char* title) {
+        EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Title", title}, {"CreationTime", Absent}});
+    };
+
+    // Every write replaces the file. A tag editor may write what it read twice, and other programs change the times.
+    read();
+    retag(L"Fog");
+    expectNoDate("Fog");
+    retag(L"Fog");
+    expectNoDate("Fog");
+    SetLastWriteTime(path, FromTicks(132223104000000000));
+    read();
+    retag(L"Bars");
+    expectNoDate("Bars");
+    read();
+    retag(L"Bars");
+    expectNoDate("Bars");
+
+    read();
+    retag(L"Fog", FromTicks(128081460300000000));
     EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Title", "Fog"}, {"CreationTime", "128081460300000000"}});
 }
 

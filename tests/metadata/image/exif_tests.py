@@ -1,6 +1,7 @@
 """What exiftool makes of the JPEG files that we have written."""
 
 import json
+import os
 import shutil
 import unittest
 
@@ -67,11 +68,14 @@ class ExifTests(harness.TestCase):
 
     def test_a_retitled_picture_gets_no_date_from_the_file_system(self):
         photo = self.copy("plain.jpg")
-        # Through SetObjectMetaData, as a tag editor writes, with the metadata that it read.
-        self.run_program("id3_retag", photo, "Title=Bars")
-        tags = tags_of(photo)
-        self.assertEqual(tags[TITLE], "Bars")
-        self.assertNotIn("IFD0:ModifyDate", tags)
+        # Through SetObjectMetaData, as a tag editor writes, with the metadata that it read. Every write replaces the
+        # file, and between writes another program sets its times.
+        for moment, title in (1600000000, "Bars"), (1600003600, "Bars"), (1600007200, "Fog"):
+            os.utime(photo, (moment, moment))
+            self.run_program("id3_retag", photo, f"Title={title}")
+            tags = tags_of(photo)
+            self.assertEqual(tags[TITLE], title)
+            self.assertNotIn("IFD0:ModifyDate", tags)
 
 
 unittest.main()

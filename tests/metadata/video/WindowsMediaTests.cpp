@@ -1,5 +1,3 @@
-#include <filesystem>
-
 #include "foundation/text/Text.h"
 #include "support/Access.h"
 #include "support/Extraction.h"
@@ -121,22 +119,27 @@ TEST_F(WindowsMediaWriter, LeavesAValueThatTheFileCouldNotTakeInTheIndex) {
 
 TEST_F(WindowsMediaWriter, AddsNoAlbumThatOnlyTheFolderLends) {
     const UniqueModule standIn = LoadWindowsMediaStandIn();
-    const auto accessor = AccessorOf<IKVDSGetObjectMetaData>(path, Accessor::GetObjectMetaData);
-    const auto retag = [&](const std::wstring& album) {
+    const std::wstring trip = folder / L"Trip";
+    const std::wstring harbour = folder / L"Harbour";
+    ASSERT_TRUE(CreateDirectoryW(trip.c_str(), nullptr));
+    ASSERT_TRUE(MoveFileW(path.c_str(), (trip + L"\\film.wmv").c_str()));
+    const auto retag = [&](const std::wstring& film, const wchar_t* title, const std::wstring& album = {}) {
+        const auto accessor = AccessorOf<IKVDSGetObjectMetaData>(film, Accessor::GetObjectMetaData);
         ComPtr<IKVCFMetaData> given;
         ASSERT_OK(accessor->GetObjectMetaData(ExtractAlways, &given));
-        MainOf(given).SetString(Key::Title, L"Bars");
+        MainOf(given).SetString(Key::Title, title);
         if (!album.empty()) MainOf(given).SetString(Key::Album, album);
         ASSERT_OK(Query<IKVDSSetObjectMetaData>(accessor)->SetObjectMetaData(WriteIntoContent, given.Get()));
+        const std::string written = album.empty() ? Absent : ToUtf8(album);
+        EXPECT_VALUES(MainOf(ExtractFile(film)), {{"Title", ToUtf8(title)}, {"Album", written}});
     };
-    const std::wstring folderName = std::filesystem::path(folder.Path()).filename();
 
-    retag({});
-    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Title", "Bars"}, {"Album", Absent}});
-    retag(L"Trip");
-    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Album", "Trip"}});
-    retag(folderName);
-    EXPECT_VALUES(MainOf(ExtractFile(path)), {{"Album", kvds::ToUtf8(folderName)}});
+    // Written again and again, and again once the folder has another name.
+    for (const wchar_t* title : {L"Bars", L"Bars", L"Tide"}) retag(trip + L"\\film.wmv", title);
+    ASSERT_TRUE(MoveFileW(trip.c_str(), harbour.c_str()));
+    retag(harbour + L"\\film.wmv", L"Bars");
+    retag(harbour + L"\\film.wmv", L"Bars", L"Trip");
+    retag(harbour + L"\\film.wmv", L"Bars", L"Harbour");
 }
 
 }  // namespace
