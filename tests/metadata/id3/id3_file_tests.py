@@ -81,6 +81,23 @@ class Id3(harness.TestCase):
                 self.assertEqual(song.read_bytes()[-125:-122], b"New")
                 self.assertTrue(audio_of(song) == audio)
 
+    def test_a_bare_genre_number_of_id3v24_is_the_genre_that_it_names(self):
+        """The ID3v1 block that mutagen adds holds that genre too, and a change of the title keeps it there."""
+        cases = (4, ["17"], "Rock", 17), (4, ["35", "Rock"], "House", 35), (3, ["17"], "17", 17)
+        for version, genres, name, index in cases:
+            with self.subTest(version=version, genres=genres):
+                song = self.sine(f"{version} {' '.join(genres)}.mp3", "-id3v2_version", "0")
+                tag = id3.ID3()
+                tag.add(id3.TCON(encoding=id3.Encoding.UTF8, text=genres))
+                tag.save(song, v2_version=version, v1=id3.ID3v1SaveOptions.CREATE)
+                self.assertEqual(song.read_bytes()[-1], index)
+                self.assertRegex(self.kvds("meta", song).stdout, rf"\bGenre +{name}\s")
+                if version == 3:
+                    continue
+                self.retag(song, "Title=New")
+                self.assertEqual(song.read_bytes()[-1], index)
+                self.assertEqual(id3.ID3(song, translate=False)["TCON"].text, genres)
+
     def test_reads_what_ffprobe_reports(self):
         for version in 3, 4:
             with self.subTest(version=version):
