@@ -9,7 +9,7 @@
 namespace kvds {
 
 /// What the readers and writers of both kinds of ID3 tag share: they work on MPEG audio, and on its main section.
-/// Content that is plainly of another format is not written, whatever its MIME type says.
+/// Content that does not begin as MPEG audio does is not written, whatever its MIME type says.
 class CId3Factory : public CFormatReader {
 public:
     unsigned GetCapabilities() const final { return Extracts | WritesToStream; }

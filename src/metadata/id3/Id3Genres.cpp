@@ -1,6 +1,7 @@
 #include "metadata/id3/Id3Genres.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kvds {
 namespace {
@@ -30,12 +31,20 @@ constexpr std::wstring_view Id3GenreNames[] = {
 // clang-format on
 static_assert(std::size(Id3GenreNames) == 148);
 
+/// The number that a text of decimal digits, and nothing else, is.
+std::optional<long> ParseIndex(std::wstring_view digits) {
+    if (digits.empty() || digits.find_first_not_of(L"0123456789") != digits.npos) return std::nullopt;
+    return LeadingNumber(std::wstring(digits));
+}
+
+bool IsListed(long index) {
+    return index < std::ssize(Id3GenreNames);
+}
+
 /// What "(17)" stands for; any other text stands for itself.
 std::wstring_view ResolveReference(std::wstring_view reference) {
-    const std::wstring digits(reference.substr(1, reference.size() - 2));
-    if (digits.empty() || digits.find_first_not_of(L"0123456789") != std::wstring::npos) return reference;
-    const long index = LeadingNumber(digits);
-    return index < std::ssize(Id3GenreNames) || index == Id3NoGenre ? GetId3GenreName(index) : reference;
+    const std::optional<long> index = ParseIndex(reference.substr(1, reference.size() - 2));
+    return index && (IsListed(*index) || *index == Id3NoGenre) ? GetId3GenreName(*index) : reference;
 }
 
 }  // namespace
@@ -58,6 +67,13 @@ CWideString ParseId3Genre(std::wstring_view text) {
         text.remove_prefix(close + 1);
     }
     return CWideString(text);
+}
+
+CWideString ParseId3Genre(std::wstring_view text, std::uint8_t version) {
+    // ID3v2.4 names a genre of the list by its number alone.
+    constexpr std::uint8_t BareNumbers = 4;
+    const std::optional<long> index = version >= BareNumbers ? ParseIndex(text) : std::nullopt;
+    return index && IsListed(*index) ? CWideString(GetId3GenreName(*index)) : ParseId3Genre(text);
 }
 
 CWideString EscapeId3Genre(const CWideString& name) {

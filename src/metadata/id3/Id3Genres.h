@@ -16,6 +16,9 @@ std::uint8_t FindId3Genre(std::wstring_view name);
 
 /// The genre that an ID3v2 content type names: "(17)" is "Rock", "(17)Indie" is "Indie" and "((17)" is "(17)".
 CWideString ParseId3Genre(std::wstring_view text);
+/// The same in a tag of that major version. From ID3v2.4 on, a bare number names a genre of the list too, and "17" is
+/// "Rock" there.
+CWideString ParseId3Genre(std::wstring_view text, std::uint8_t version);
 /// The content type that ParseId3Genre reads as this name.
 CWideString EscapeId3Genre(const CWideString& name);
 

@@ -52,7 +52,7 @@ std::optional<Value> ValueIn(const std::vector<CId3v2Frame*>& frames, Kind kind)
     const CId3v2Frame& frame = *frames.front();
     switch (kind) {
     case Kind::Text: return UnlessBlank(frame.GetText());
-    case Kind::Genre: return UnlessBlank(ParseId3Genre(frame.GetText()));
+    case Kind::Genre: return UnlessBlank(ParseId3Genre(frame.GetText(), frame.GetVersion()));
     case Kind::Comment: return frame.GetCommentText();
     case Kind::Duration: return LeadingNumber(frame.GetText()) / MillisecondsPerSecond;
     default: return LeadingNumber(frame.GetText());

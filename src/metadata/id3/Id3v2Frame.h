@@ -58,6 +58,8 @@ public:
     bool Parse(CId3v2Input& in, bool managedOnly);
     void WriteTo(std::vector<std::uint8_t>& out) const;
 
+    /// The major version of its tag.
+    std::uint8_t GetVersion() const { return layout_.version; }
     const std::string& GetId() const { return id_; }
     void SetId(Id3FrameId id);
     bool IsManaged() const;

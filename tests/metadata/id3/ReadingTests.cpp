@@ -102,6 +102,19 @@ TEST(Id3v2, ParsesGenres) {
     }
 }
 
+TEST(Id3v2, TakesABareNumberForAGenreFromVersion4On) {
+    ExpectAll({
+        {"2.4", Song(4, Frame4("TCON", Text("17"))), {{"Genre", "Rock"}}},
+        {"last of the list", Song(4, Frame4("TCON", Text("0147"))), {{"Genre", "SynthPop"}}},
+        {"beyond it", Song(4, Frame4("TCON", Text("148"))), {{"Genre", "148"}}},
+        {"with a space", Song(4, Frame4("TCON", Text("17 "))), {{"Genre", "17"}}},
+        {"in parentheses", Song(4, Frame4("TCON", Text("(17)"))), {{"Genre", "Rock"}}},
+        {"first of several", Song(4, Frame4("TCON", '\3' + "35\0Rock\0"s)), {{"Genre", "House"}}},
+        {"2.3", Song(3, Frame3("TCON", Text("17"))), {{"Genre", "17"}}},
+        {"2.2", Song(2, Frame2("TCO", Text("17"))), {{"Genre", "17"}}},
+    });
+}
+
 TEST(Id3v2, FindsTagsAndRefusesBrokenOnes) {
     const std::string appended = TagWithFooter(Frame4("TIT2", Text("end")) + Frame4("TALB", Text("Al")));
     ExpectAll({

@@ -74,8 +74,9 @@ inline std::string Noise(std::size_t size) {
     return bytes;
 }
 
-/// More than two of the pieces in which the writer moves it.
-inline const std::string Audio = Noise(10'000);
+/// Begins as MPEG audio may, with a few zeros and a frame's header, which the writers look for. No frame follows it, so
+/// that readers find no duration; and it is more than two of the pieces in which the writers move it.
+inline const std::string Audio = "\0\0\0\0\xFF\xFB\x90\x64"s + Noise(10'000).substr(8);
 
 inline ComPtr<TestStream> StreamOver(const std::string& content) {
     return Make<TestStream>(ToBytes(content), L"C:\\song.mp3");

@@ -84,7 +84,7 @@ TEST(Id3Writing, LeavesAnotherFormatAloneWhateverItsName) {
     const auto values = Changed(Audio, L"T", Key::Title);
     for (const std::string& content :
          {"\0\0\0\x18"s + "ftypM4A " + Audio, "RIFF\0\0\1\0WAVEid3 \x63\0\0\0"s + Tag(3, Composer, 99) + Audio,
-          transportStream}) {
+          transportStream, "fLaC" + Audio, std::string(1024, '\0') + Audio}) {
         const auto stream = StreamOver(content);
         EXPECT_HR(S_FALSE, Write(stream, values));
         EXPECT_TRUE(Same(ContentOf(stream), content));
@@ -103,7 +103,7 @@ TEST(Id3Writing, KeepsWhatItDoesNotManage) {
     } cases[] = {
         {"in place", Tag(3, old + Private, 300), Tag(3, Composer + Private, 300)},
         {"2.2", Tag(2, Frame2("PIC", "p"), 99), Tag(2, Frame2("PIC", "p") + Frame2("TCM", Text("C")), 99)},
-        {"not at the start", "junk" + Tag(3, Private), "junk" + Tag(3, Private + Composer, 1024)},
+        {"not at the start", "\0\0\0\0"s + Tag(3, Private), "\0\0\0\0"s + Tag(3, Private + Composer, 1024)},
         {"exact fit", Tag(3, filler, 2048), Tag(3, filler + Composer, 2048)},
         {"a byte short", Tag(3, filler, 2047), Tag(3, filler + Composer, 2048)},
         {"cover art", Tag(3, picture), Tag(3, picture + Composer, 489 * 1024)},
@@ -181,7 +181,7 @@ TEST(Id3Writing, AnAppendedTagGoesOnlyWhenItsFramesAreAtTheStart) {
         std::string before, after;
     } cases[] = {
         {"alone", Audio + appended, moved + Audio},
-        {"in a short stream", "audio" + appended, moved + "audio"},
+        {"in a short stream", Audio.substr(0, 8) + appended, moved + Audio.substr(0, 8)},
         {"without audio", appended, moved},
         {"merged", Tag(4, "", 1024) + Audio + appended, moved + Audio},
         {"a copy", Tag(4, Private) + Audio + appended, moved + Audio},
@@ -352,7 +352,7 @@ TEST(Id3Writing, ADamagedFileIsTaggedOrLeftAlone) {
             const auto stream = StreamOver(content);
             const auto values = Changed(content, L"C");
             MainOf(values).SetString(Key::MimeType, L"audio/mpeg");
-            if (SUCCEEDED(Write(stream, values))) {
+            if (Write(stream, values) == S_OK) {
                 EXPECT_THAT(ContentOf(stream), testing::HasSubstr(Text("C")));
             } else {
                 EXPECT_TRUE(Same(ContentOf(stream), content));

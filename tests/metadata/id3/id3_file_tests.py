@@ -4,8 +4,10 @@ import json
 import random
 import re
 import resource
+import shutil
 import signal
 import unittest
+from pathlib import Path
 
 import harness
 from mutagen import id3
@@ -25,7 +27,8 @@ def frames_of(song):
 
 
 def audio_of(song):
-    content = song.read_bytes()[id3.ID3(song).size:]
+    content = song.read_bytes()
+    content = content[id3.ID3(song).size:] if content.startswith(b"ID3") else content
     return content[:-128] if content[-128:-125] == b"TAG" else content
 
 
@@ -44,6 +47,56 @@ class Id3(harness.TestCase):
 
     def retag(self, song, *changes, expect=0, **options):
         return self.run_program("id3_retag", song, *changes, expect=expect, **options).stdout
+
+    def sine(self, name, *options):
+        """A second of a sine, in the format that the name and the options ask for."""
+        song = self.folder / name
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=1", *options, song)
+        return song
+
+    def test_leaves_other_formats_that_hold_mpeg_audio_as_they_were_whatever_their_name(self):
+        """The write goes as for a text, whose values live on in the index."""
+        notes = self.folder / "notes.txt"
+        notes.write_text("text")
+        mp3 = "-c:a", "libmp3lame"
+        made = [notes, self.sine("song.mka", *mp3), self.sine("song.flac"), self.sine("song.caf", *mp3),
+                self.sine("song.flv", *mp3),
+                self.sine("song.mkv", "-f", "lavfi", "-i", "color=size=32x32:duration=1", "-c:v", "mpeg4", *mp3)]
+        for song in made + [Path(shutil.copy(song, song.with_name(song.name + ".mp3"))) for song in made[1:]]:
+            with self.subTest(song=song.name):
+                content = song.read_bytes()
+                self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                self.assertTrue(song.read_bytes() == content)
+
+    def test_tags_mp3_files_with_and_without_tags(self):
+        """Each begins with its first frame or with its tag."""
+        plain = "-id3v2_version", "0"
+        for name, options in {"plain.mp3": plain, "id3v1.mp3": (*plain, "-write_id3v1", "1", "-metadata", "title=Old"),
+                              "id3v2.mp3": ("-metadata", "title=Old")}.items():
+            with self.subTest(song=name):
+                song = self.sine(name, *options)
+                audio = audio_of(song)
+                self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                self.assertEqual(str(id3.ID3(song)["TIT2"]), "New")
+                self.assertEqual(song.read_bytes()[-125:-122], b"New")
+                self.assertTrue(audio_of(song) == audio)
+
+    def test_a_bare_genre_number_of_id3v24_is_the_genre_that_it_names(self):
+        """The ID3v1 block that mutagen adds holds that genre too, and a change of the title keeps it there."""
+        cases = (4, ["17"], "Rock", 17), (4, ["35", "Rock"], "House", 35), (3, ["17"], "17", 17)
+        for version, genres, name, index in cases:
+            with self.subTest(version=version, genres=genres):
+                song = self.sine(f"{version} {' '.join(genres)}.mp3", "-id3v2_version", "0")
+                tag = id3.ID3()
+                tag.add(id3.TCON(encoding=id3.Encoding.UTF8, text=genres))
+                tag.save(song, v2_version=version, v1=id3.ID3v1SaveOptions.CREATE)
+                self.assertEqual(song.read_bytes()[-1], index)
+                self.assertRegex(self.kvds("meta", song).stdout, rf"\bGenre +{name}\s")
+                if version == 3:
+                    continue
+                self.retag(song, "Title=New")
+                self.assertEqual(song.read_bytes()[-1], index)
+                self.assertEqual(id3.ID3(song, translate=False)["TCON"].text, genres)
 
     def test_reads_what_ffprobe_reports(self):
         for version in 3, 4:
