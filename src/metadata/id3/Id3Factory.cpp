@@ -2,30 +2,110 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "foundation/Errors.h"
+#include "foundation/streams/ReadBytes.h"
 #include "metadata/engine/StreamEditor.h"
 #include "metadata/id3/Id3v2Format.h"
+#include "metadata/id3/Id3v2Location.h"
+#include "metadata/mime/MimeTypeRegistry.h"
 #include "metadata/mpeg/AudioFrame.h"
+#include "metadata/mpeg/AudioStart.h"
 
 namespace kvds {
 namespace {
 
 /// Some encoders put a few zeros in front of the first frame.
 constexpr std::size_t MaxLeadingZeros = 1024;
+/// Where junk, a cut frame or another program's tag comes first, so many frames in a row show where the audio begins.
+constexpr int RunOfFrames = 3;
+/// As far as the content sniffers look for frames.
+constexpr std::int64_t RunSearchWindow = 128 * 1024;
 
-/// S_OK when the content begins as MPEG audio does: with an ID3v2 tag, or with an audio frame, after at most a few
-/// zeros. The MIME type may come from the file's name alone, or from frames that other formats hold too; but those
-/// begin with their own signature, which a tag in front would ruin, as a block at the end would ruin their layout.
+using namespace std::string_view_literals;
+
+/// Formats that may hold MPEG audio, or frames that pass for it. Each has its signature at its start, which a tag in
+/// front would hide, as a block at the end would break its layout. These are the formats that no reader here knows,
+/// and those that the sniffers tell by more than their signature: by a form of RIFF or AIFF, by a whole MP4 or ASF
+/// header.
+constexpr std::string_view OtherFormats[] = {
+    "fLaC"sv,
+    "MAC "sv,
+    "TTA1"sv,
+    "wvpk"sv,
+    "MPCK"sv,
+    "MP+"sv,
+    "OggS"sv,
+    "RIFF"sv,
+    "FORM"sv,
+    "caff"sv,
+    "FLV"sv,
+    "\x1A\x45\xDF\xA3"sv,  // Matroska's EBML header
+    "????ftyp"sv,
+    "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv,  // ASF's header object
+};
+
+/// Whether the content, from where the stream stands, begins as a format other than MPEG audio. The stream stays.
+bool BeginsAsOtherFormat(CStreamWrapper& stream, ByteSpan head) {
+    if (std::ranges::any_of(OtherFormats, [&](std::string_view signature) { return BeginsWith(head, signature); })) {
+        return true;
+    }
+    const CMetaDataKeySet sniffed = CMimeTypeRegistry::Instance().SniffLayout(stream.Get());
+    return sniffed.GetCount() > 0 && !sniffed.Contains(L"audio/mpeg");
+}
+
+/// Whether the content begins with an ID3v2 tag or a frame, after at most a few zeros.
+bool BeginsWithTagOrFrame(ByteSpan head) {
+    const ByteSpan zeros = head.first(std::min(head.size(), MaxLeadingZeros));
+    head = head.subspan(std::ranges::find_if(zeros, [](std::uint8_t byte) { return byte != 0; }) - zeros.begin());
+    return BeginsWith(head, Id3v2Magic) || ParseAudioFrame(head);
+}
+
+/// Where the search for a run of frames begins: after the ID3v2 tag that the writer finds behind junk, if any.
+HRESULT FindRunSearchStart(CStreamWrapper& stream, std::uint64_t& start) {
+    std::optional<std::uint64_t> tag;
+    RETURN_IF_FAILED(LocateTagAtPosition(stream, 0, tag));
+    start = 0;
+    if (!tag || !stream.SeekTo(*tag)) return S_OK;
+    const auto header = ReadUpTo(stream, Id3v2HeaderSize);
+    if (header.size() == Id3v2HeaderSize) start = *tag + Id3v2HeaderSize + Id3v2Header::Parse(header).size;
+    return S_OK;
+}
+
+/// Whether a run of frames begins near the start, as the MPEG audio reader finds them.
+HRESULT HasRunOfFrames(CStreamWrapper& stream) {
+    std::uint64_t start = 0;
+    RETURN_IF_FAILED(FindRunSearchStart(stream, start));
+    if (!stream.SeekTo(start)) return stream.GetLastResult();
+    CStreamBitReader bits(stream.Get());
+    bits.SetBitLimit(BytesToBits(RunSearchWindow));
+    while (FindAudioSync(bits)) {
+        const auto frame = ParseAudioFrame(bits.PeekBytes(MaxAudioHeaderSize));
+        if (frame && BeginsRunOfFrames(bits, *frame, RunOfFrames)) return S_OK;
+        bits.SkipBits(8);
+    }
+    return S_FALSE;
+}
+
+/// S_OK when the content is MPEG audio: when it begins, after at most a few zeros, with ID3v2 tags or an audio frame,
+/// or holds a run of frames near its start. The MIME type may come from the file's name alone, or from frames that
+/// other formats hold too; but those begin with their own signature, right at the start or behind the tags that some
+/// programs put in front of any file.
 HRESULT BeginsAsMpegAudio(CStreamWrapper stream) {
+    CStreamBitReader bits(stream.Get());
+    const std::int64_t tagsSize = SkipLeadingTags(stream, bits, std::max<std::int64_t>(stream.GetSize(), 0));
+    if (!stream.SeekTo(static_cast<std::uint64_t>(tagsSize))) return stream.GetLastResult();
     std::array<std::uint8_t, MaxLeadingZeros + MaxAudioHeaderSize> start{};
     const std::int64_t count = stream.Read(start.data(), start.size());
     if (count < 0) return stream.GetLastResult();
+    const ByteSpan head(start.data(), static_cast<std::size_t>(count));
+    if (!stream.SeekTo(static_cast<std::uint64_t>(tagsSize))) return stream.GetLastResult();
 
-    ByteSpan bytes(start.data(), static_cast<std::size_t>(count));
-    const ByteSpan zeros = bytes.first(std::min(bytes.size(), MaxLeadingZeros));
-    bytes = bytes.subspan(std::ranges::find_if(zeros, [](std::uint8_t byte) { return byte != 0; }) - zeros.begin());
-    return BeginsWith(bytes, Id3v2Magic) || ParseAudioFrame(bytes) ? S_OK : S_FALSE;
+    if (BeginsAsOtherFormat(stream, head)) return S_FALSE;
+    if (tagsSize > 0 || BeginsWithTagOrFrame(head)) return S_OK;
+    return HasRunOfFrames(stream);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "metadata/asf/AsfHeaderParser.h"
 #include "metadata/mime/Signature.h"
 #include "metadata/mpeg/AudioFrame.h"
+#include "metadata/mpeg/AudioStart.h"
 
 namespace kvds {
 namespace {
@@ -122,6 +123,7 @@ CMetaDataKeySet CMpegAudioSniffer::Recognize(CStreamWrapper& stream, std::uint64
     constexpr int MaxErrors = 8;
 
     CStreamBitReader bits(stream.Get());
+    if (bits.PeekBits(32) == FlacId) return {};
     bits.SetBitLimit(BytesToBits(Window));
     int frames = 0;
     int errors = 0;

@@ -1,6 +1,7 @@
 #include "metadata/mime/MimeTypeRegistry.h"
 
 #include <algorithm>
+#include <span>
 
 #include "foundation/text/Text.h"
 #include "metadata/mime/MediaClasses.h"
@@ -127,6 +128,15 @@ const CAsfSniffer asf;
 
 /// In the order in which they are asked.
 constexpr const CMimeSniffer* Sniffers[] = {&magicTable, &mp4, &mpegVideo, &mpegAudio, &ac3, &asf};
+constexpr const CMimeSniffer* LayoutSniffers[] = {&magicTable, &mp4, &mpegVideo, &ac3, &asf};
+
+CMetaDataKeySet Sniff(IStream* stream, std::span<const CMimeSniffer* const> sniffers) {
+    CMetaDataKeySet mimeTypes;
+    for (const CMimeSniffer* sniffer : sniffers) {
+        if (sniffer->Sniff(stream, mimeTypes)) break;
+    }
+    return mimeTypes;
+}
 
 bool IsAmong(std::wstring_view name, Names names) {
     return std::ranges::any_of(names, [&](const wchar_t* other) { return EqualsIgnoreCase(name, other); });
@@ -156,11 +166,11 @@ CMetaDataKeySet CMimeTypeRegistry::GetClassesForMimeType(std::wstring_view mimeT
 }
 
 CMetaDataKeySet CMimeTypeRegistry::SniffStream(IStream* stream) const {
-    CMetaDataKeySet mimeTypes;
-    for (const CMimeSniffer* sniffer : Sniffers) {
-        if (sniffer->Sniff(stream, mimeTypes)) break;
-    }
-    return mimeTypes;
+    return Sniff(stream, Sniffers);
+}
+
+CMetaDataKeySet CMimeTypeRegistry::SniffLayout(IStream* stream) const {
+    return Sniff(stream, LayoutSniffers);
 }
 
 bool CMimeTypeRegistry::AreEquivalent(std::wstring_view first, std::wstring_view second) const {

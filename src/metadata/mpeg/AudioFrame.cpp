@@ -106,4 +106,21 @@ std::optional<AudioFrame> ParseAudioFrame(ByteSpan header) {
     return HasSync(sync) && header.size() >= sizeof(std::uint32_t) ? ParseMpegFrame(bits, layer) : std::nullopt;
 }
 
+bool AreAlike(const AudioFrame& first, const AudioFrame& second) {
+    return first.layer == second.layer && first.samplingRate == second.samplingRate;
+}
+
+bool BeginsRunOfFrames(CStreamBitReader& bits, const AudioFrame& frame, int count) {
+    std::size_t offset = 0;
+    for (AudioFrame last = frame; --count > 0;) {
+        offset += static_cast<std::size_t>(last.length);
+        ByteReader in(bits.PeekBytes(offset + MaxAudioHeaderSize));
+        in.Skip(offset);
+        const auto next = ParseAudioFrame(in.Rest());
+        if (!next || !AreAlike(frame, *next)) return false;
+        last = *next;
+    }
+    return true;
+}
+
 }  // namespace kvds

@@ -43,4 +43,11 @@ AudioLayer GetAudioLayer(ByteSpan header);
 /// Nothing for bytes that begin with no valid header, and for the free format, whose frames state no length.
 std::optional<AudioFrame> ParseAudioFrame(ByteSpan header);
 
+/// Whether two frames may belong to one stream.
+bool AreAlike(const AudioFrame& first, const AudioFrame& second);
+
+/// Whether the frame that the reader stands at begins a run of so many frames of its kind, each beginning where the one
+/// before ends. A true frame has such neighbours; a false sync word in other data rarely has even one.
+bool BeginsRunOfFrames(CStreamBitReader& bits, const AudioFrame& frame, int count);
+
 }  // namespace kvds

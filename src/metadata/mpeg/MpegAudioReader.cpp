@@ -4,10 +4,9 @@
 #include <climits>
 #include <cmath>
 
-#include "metadata/id3/Id3v2Format.h"
-#include "metadata/id3/Id3v2Tag.h"
 #include "metadata/mime/MimeTypeRegistry.h"
 #include "metadata/mpeg/AudioFrame.h"
+#include "metadata/mpeg/AudioStart.h"
 
 namespace kvds {
 namespace {
@@ -73,47 +72,6 @@ struct FrameTotals {
     bool isVariable = false;
 };
 
-/// The whole size of the ID3v2 tag that the reader stands at, or 0.
-std::int64_t PeekTagSize(CStreamBitReader& bits) {
-    const ByteSpan bytes = bits.PeekBytes(Id3v2HeaderSize);
-    if (bytes.size() < Id3v2HeaderSize || !BeginsWith(bytes, Id3v2Magic)) return 0;
-    const auto header = Id3v2Header::Parse(bytes);
-    const bool hasFooter = header.version >= 4 && (header.flags & Id3v2Header::Footer);
-    return Id3v2HeaderSize + header.size + (hasFooter ? Id3v2FooterSize : 0);
-}
-
-/// Moves the reader past the leading tags, whose pictures are full of false sync words, and returns their size.
-std::int64_t SkipLeadingTags(CStreamWrapper& stream, CStreamBitReader& bits, std::int64_t streamSize) {
-    constexpr int MaxTags = 8;  // Careless programs put a new tag in front of the old one.
-    // Of a stream that does not tell its size, no more is passed over unseen than the largest tag that is read.
-    constexpr auto LargestTag = static_cast<std::int64_t>(Id3v2HeaderSize + CId3v2Tag::MaxSize + Id3v2FooterSize);
-    const std::int64_t reach = streamSize > 0 ? streamSize : LargestTag;
-    std::int64_t skipped = 0;
-    for (int tag = 0; tag < MaxTags; ++tag) {
-        const std::int64_t size = PeekTagSize(bits);
-        if (size == 0 || skipped + size > reach) break;
-        skipped += size;
-        if (streamSize > 0 && stream.SeekTo(skipped)) {
-            bits = CStreamBitReader(stream.Get());
-        } else {
-            bits.SkipBits(BytesToBits(size));
-        }
-    }
-    return skipped;
-}
-
-bool AreAlike(const AudioFrame& first, const AudioFrame& second) {
-    return first.layer == second.layer && first.samplingRate == second.samplingRate;
-}
-
-/// Whether the frame that the reader stands at ends where another of its kind begins.
-bool HasSuccessor(CStreamBitReader& bits, const AudioFrame& frame) {
-    ByteReader in(bits.PeekBytes(frame.length + MaxAudioHeaderSize));
-    in.Skip(frame.length);
-    const auto next = ParseAudioFrame(in.Rest());
-    return next && AreAlike(frame, *next);
-}
-
 /// Encoders mark a stream of variable rate in its first frame, after the side information.
 bool HasVariableRateMark(CStreamBitReader& bits) {
     constexpr std::size_t Reach = 42;
@@ -132,7 +90,7 @@ FrameTotals ScanFrames(CStreamBitReader& bits, bool isFullScan) {
         const auto frame = ParseAudioFrame(bits.PeekBytes(MaxAudioHeaderSize));
         const bool isInStep =
             frame && bits.GetBitPosition() == expectedAt && (totals.count == 0 || AreAlike(*frame, totals.last));
-        if (!frame || !(isInStep || HasSuccessor(bits, *frame))) {
+        if (!frame || !(isInStep || BeginsRunOfFrames(bits, *frame, 2))) {
             bits.SkipBits(8);
             continue;
         }
@@ -188,6 +146,7 @@ HRESULT CMpegAudioReader::Read(Extraction& extraction) {
     CStreamBitReader bits(extraction.stream.Get());
     if (bits.PeekBits(32) == AdifId) return S_FALSE;  // The search would run to the end, or take noise for frames.
     const std::int64_t tagSize = SkipLeadingTags(extraction.stream, bits, size);
+    if (bits.PeekBits(32) == FlacId) return S_FALSE;  // Some programs tag FLAC as they tag MPEG audio.
     const bool isHuge = size > HugeStreamSize;
     if (size == 0) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(EndlessStreamWindow));
     if (isHuge) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(HugeStreamWindow));

@@ -2,8 +2,10 @@
 
 #include <optional>
 
+#include "foundation/Errors.h"
 #include "metadata/mime/MimeTypeRegistry.h"
 #include "metadata/mpeg/AudioFrame.h"
+#include "metadata/mpeg/AudioStart.h"
 #include "metadata/readers/ReaderSupport.h"
 
 namespace kvds {
@@ -118,6 +120,8 @@ bool CAacReader::Accepts(const std::wstring& mimeType) const {
 }
 
 HRESULT CAacReader::Read(Extraction& extraction) {
+    if (BeginsAsFlac(extraction.stream)) return S_OK;  // Its frames would pass for ADTS frames.
+    if (!extraction.stream.SeekTo(0)) return KV_E_CANNOT_SEEK;
     CStreamBitReader in(extraction.stream.Get());
     return in.PeekBits(32) == AdifId ? ReadAdif(extraction, in) : ReadAdts(extraction, in);
 }

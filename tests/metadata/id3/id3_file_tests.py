@@ -10,7 +10,7 @@ import unittest
 from pathlib import Path
 
 import harness
-from mutagen import id3
+from mutagen import apev2, id3
 
 TAGS = {"title": "Пісня 歌", "artist": "Łukasz", "album": "Café", "genre": "Jazz", "composer": "Dvořák",
         "track": "3/12", "date": "1987"}
@@ -68,13 +68,78 @@ class Id3(harness.TestCase):
                 self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
                 self.assertTrue(song.read_bytes() == content)
 
+    def tag_bytes(self, tag):
+        """What mutagen writes of the tag alone."""
+        made = self.folder / "tag alone"
+        made.write_bytes(b"")
+        tag.save(made)
+        return made.read_bytes()
+
+    def test_leaves_other_formats_behind_an_id3v2_tag_as_they_were_whatever_their_name(self):
+        """Some programs put an ID3v2 tag in front of any file; what follows it is not MPEG audio for that."""
+        tag = id3.ID3()
+        tag.add(id3.TIT2(encoding=id3.Encoding.UTF8, text="Old"))
+        made = [self.sine("song.flac"), self.sine("song.tta"), self.sine("song.wv"), self.sine("song.ogg"),
+                self.sine("song.wav", "-c:a", "pcm_u8"), self.sine("song.m4a")]
+        for name, signature in ("song.ape", b"MAC \x96\x0f"), ("song.mpc", b"MPCK"):
+            made.append(self.folder / name)
+            made[-1].write_bytes(signature + random.Random(name).randbytes(20_000))
+        for song in made:
+            song.write_bytes(self.tag_bytes(tag) + song.read_bytes())
+        for song in made + [Path(shutil.copy(song, song.with_name(song.name + ".mp3"))) for song in made]:
+            with self.subTest(song=song.name):
+                content = song.read_bytes()
+                self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                self.assertTrue(song.read_bytes() == content)
+
+    def test_tags_mp3_files_whose_first_frame_does_not_begin_them(self):
+        """Junk, a cut frame, zeros or another program's tag in front: the frames are found as a player finds them,
+        and whatever stands in front of them stays there."""
+        song = self.sine("song.mp3", "-id3v2_version", "0")
+        audio = song.read_bytes()
+        ape = apev2.APEv2()
+        ape["Title"] = "Ape"
+        junk = random.Random(3).randbytes(2048)
+        damaged = bytearray(audio)
+        damaged[:1500] = random.Random(4).randbytes(1500)
+        cases = {"cut": (b"", audio[100:]), "text": (b"Ripped with care\r\n", audio), "0xFF": (b"\xFF" * 37, audio),
+                 "random": (random.Random(5).randbytes(300), audio), "zeros": (bytes(4096), audio),
+                 "APEv2": (self.tag_bytes(ape), audio), "damaged": (b"", bytes(damaged))}
+        for name, (before, frames) in cases.items():
+            with self.subTest(case=name):
+                song.write_bytes(before + frames)
+                self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                self.assertEqual(str(id3.ID3(song)["TIT2"]), "New")
+                self.assertEqual(song.read_bytes()[-125:-122], b"New")
+                self.assertTrue(audio_of(song) == before + frames)
+
+        with self.subTest(case="junk, then a tag"):
+            tag = id3.ID3()
+            tag.add(id3.TIT2(encoding=id3.Encoding.UTF8, text="Old"))
+            song.write_bytes(junk + self.tag_bytes(tag) + audio)
+            self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+            written = song.read_bytes()
+            self.assertTrue(written.startswith(junk) and written[:-128].endswith(audio))
+            self.assertRegex(self.kvds("meta", song).stdout, r"\bTitle +New\s")
+            self.assertEqual(written[-125:-122], b"New")
+
+    def lame(self, name, *options):
+        song = self.folder / name
+        harness.tool("lame", "--silent", *options, self.sine(f"{name}.wav"), song)
+        return song
+
     def test_tags_mp3_files_with_and_without_tags(self):
         """Each begins with its first frame or with its tag."""
         plain = "-id3v2_version", "0"
-        for name, options in {"plain.mp3": plain, "id3v1.mp3": (*plain, "-write_id3v1", "1", "-metadata", "title=Old"),
-                              "id3v2.mp3": ("-metadata", "title=Old")}.items():
+        made = {"plain.mp3": lambda name: self.sine(name, *plain),
+                "id3v1.mp3": lambda name: self.sine(name, *plain, "-write_id3v1", "1", "-metadata", "title=Old"),
+                "id3v2.mp3": lambda name: self.sine(name, "-metadata", "title=Old"),
+                "lame.mp3": lambda name: self.lame(name),
+                "lame id3v1.mp3": lambda name: self.lame(name, "--id3v1-only", "--tt", "Old"),
+                "lame id3v2.mp3": lambda name: self.lame(name, "--id3v2-only", "--tt", "Old")}
+        for name, make in made.items():
             with self.subTest(song=name):
-                song = self.sine(name, *options)
+                song = make(name)
                 audio = audio_of(song)
                 self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
                 self.assertEqual(str(id3.ID3(song)["TIT2"]), "New")

@@ -57,6 +57,7 @@ TEST(Sniffers, RecogniseTheFilesOfRealEncodersAndLeaveTheStreamWhereItStood) {
         {L"layer2.mp2", {L"audio/mp2"}},
         {L"adts.aac", {L"audio/x-aac"}},
         {L"sound.ac3", {L"audio/x-ac3"}},
+        {L"sound.flac", {}},  // Its frames pass for ADTS frames, yet no reader here knows FLAC.
         {L"sound.wav", {L"audio/wav"}},
         {L"sound.aiff", {L"audio/aiff"}},
         {L"sound.au", {L"audio/basic"}},

@@ -88,6 +88,22 @@ TEST(MpegAudio, SkipsStackedTagsButNotOneThatClaimsMoreThanTheFile) {
     }
 }
 
+TEST(MpegAudio, TakesNoFlacForMpegAudioOrAdtsButReadsTheTagInFrontOfIt) {
+    const Bytes flac = Fixture(L"sound.flac");
+    const Bytes tag = Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 12, 'T', 'I', 'T', '2', 0, 0, 0, 2, 0, 0, 0, 'T'};
+    for (const auto& [content, name] : {std::pair{flac, L"unnamed"},
+                                        {flac, L"sound.aac"},
+                                        {tag + flac, L"sound.aac"},
+                                        {tag + flac, L"unnamed"},
+                                        {tag + flac, L"sound.mp3"}}) {
+        const auto metaData = Extract(content, name);
+        EXPECT_VALUES(MainOf(metaData), {{"ContainerFormat", Absent}}) << ToUtf8(name);
+        EXPECT_EQ(StreamCountOf(metaData), 0) << ToUtf8(name);
+    }
+    EXPECT_VALUES(MainOf(Extract(flac, L"unnamed")), {{"MimeType", Absent}, {"UPnPMediaClass", "object.item"}});
+    EXPECT_VALUES(MainOf(Extract(tag + flac, L"unnamed")), {{"MimeType", "audio/mpeg"}, {"Title", "T"}});
+}
+
 TEST(MpegAudio, ReadsNoFurtherThanTheRequestedKeysNeed) {
     const Bytes song = Fixture(L"variable.mp3");
     const auto stream = Mp3Stream(song);
