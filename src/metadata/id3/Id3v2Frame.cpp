@@ -128,6 +128,12 @@ CWideString CId3v2Frame::GetCommentText() const {
     return ParseComment().text;
 }
 
+bool CId3v2Frame::IsPlainComment() const {
+    if (!Id3Frame::Comment.Matches(id_)) return false;
+    const Comment comment = ParseComment();
+    return comment.isDescriptionKnown && comment.description.empty();
+}
+
 void CId3v2Frame::SetText(const CWideString& text) {
     // Such a frame reads as empty, so an empty text is no news.
     if (IsOpaque() && text.empty()) return;
@@ -143,7 +149,8 @@ CId3v2Frame::Comment CId3v2Frame::ParseComment() const {
     const Id3Encoding encoding{in.U8()};
     return {.language = std::string(in.Text(LanguageSize)),
             .description = DecodeText(encoding, TakeTerminatedText(encoding, in)),
-            .text = DecodeText(encoding, in.Rest())};
+            .text = DecodeText(encoding, in.Rest()),
+            .isDescriptionKnown = in.Ok() && IsKnownEncoding(encoding)};
 }
 
 std::vector<std::uint8_t> CId3v2Frame::BuildText(const CWideString& text) const {

@@ -83,6 +83,9 @@ public:
     std::string GetLanguage() const;
     CWideString GetCommentDescription() const;
     CWideString GetCommentText() const;
+    /// A comment frame whose description is there and empty: the comment that users see. Players keep their own data
+    /// in comment frames that they name by a description.
+    bool IsPlainComment() const;
 
     /// A comment keeps its language and description; a new one is in the user's language.
     void SetText(const CWideString& text);
@@ -110,6 +113,8 @@ private:
         std::string language;
         CWideString description;
         CWideString text;
+        /// Whether the description ends within the frame, in an encoding that is known: else what it says is unknown.
+        bool isDescriptionKnown = false;
     };
 
     bool IsOpaque() const { return GetFlag(Compression) || GetFlag(Encryption); }

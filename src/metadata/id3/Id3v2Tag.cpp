@@ -47,15 +47,21 @@ CId3v2Frame* CId3v2Tag::FindFrame(Id3FrameId id) const {
     return frames.empty() ? nullptr : frames.front();
 }
 
+std::vector<CId3v2Frame*> CId3v2Tag::FindComments() const {
+    std::vector<CId3v2Frame*> comments = frames_.FindAll(Id3Frame::Comment);
+    std::erase_if(comments, [](const CId3v2Frame* frame) { return !frame->IsPlainComment(); });
+    return comments;
+}
+
 CId3v2Frame* CId3v2Tag::FindCommentByLanguage(std::string_view language) const {
-    for (CId3v2Frame* comment : frames_.FindAll(Id3Frame::Comment)) {
+    for (CId3v2Frame* comment : FindComments()) {
         if (EqualsIgnoreCase(WidenBytes(comment->GetLanguage()), WidenBytes(language))) return comment;
     }
     return nullptr;
 }
 
 CId3v2Frame* CId3v2Tag::FindPreferredComment() const {
-    const auto comments = frames_.FindAll(Id3Frame::Comment);
+    const auto comments = FindComments();
     if (comments.empty()) return nullptr;
 
     // Asking for the user's language costs more than the rest of a scan, and there is seldom a choice.

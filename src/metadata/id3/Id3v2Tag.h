@@ -27,7 +27,8 @@ public:
     std::size_t GetFrameCount() const { return frames_.GetCount(); }
     bool IsModified() const { return frames_.IsModified(); }
 
-    // These give NULL when there is no such frame, else the first.
+    // These give NULL when there is no such frame, else the first. A comment is a comment frame without a description
+    // (CId3v2Frame::IsPlainComment); those with one hold other programs' data and are never the comment.
     CId3v2Frame* FindFrame(Id3FrameId id) const;
     CId3v2Frame* FindCommentByLanguage(std::string_view language) const;
     /// The comment in the user's language, else in English, else in any.
@@ -46,6 +47,7 @@ public:
 
 private:
     bool SkipExtendedHeader(CId3v2Input& in) const;
+    std::vector<CId3v2Frame*> FindComments() const;
 
     Id3v2Header header_;
     CId3v2FrameList frames_;

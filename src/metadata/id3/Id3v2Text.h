@@ -12,6 +12,10 @@ namespace kvds {
 /// The first byte of a text or comment frame.
 enum class Id3Encoding : std::uint8_t { Latin1 = 0, Utf16 = 1, Utf16BigEndian = 2, Utf8 = 3 };
 
+constexpr bool IsKnownEncoding(Id3Encoding encoding) {
+    return encoding <= Id3Encoding::Utf8;
+}
+
 /// The text up to its first zero; empty when the encoding is unknown. Latin1 is read in the ANSI code page, since that
 /// is what the taggers of most countries put there.
 CWideString DecodeText(Id3Encoding encoding, ByteSpan bytes);

@@ -28,7 +28,7 @@ TEST_F(Languages, AreListedOnceEachInTheUsersOrder) {
 }
 
 TEST_F(Languages, DecideWhichCommentIsReadAndHowANewOneIsMarked) {
-    std::string comments;
+    std::string comments = Frame3("COMM", Comment("deu", "data", "iTunNORM"));
     for (const char* language : {"ita", "eng", "deu", "fre"}) comments += Frame3("COMM", Comment(language, language));
     const auto values = NoValues();
     MainOf(values).SetString(Key::Comment, L"new");

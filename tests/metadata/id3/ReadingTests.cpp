@@ -52,7 +52,7 @@ TEST(Id3v2, ReadsTheManagedFrames) {
         {"TIT2", "TT2", Text(" T\t")},   {"TPE1", "TP1", "\0A\0B"s},
         {"TCON", "TCO", Text("(17)")},   {"TCOM", "TCM", "\0C"s},
         {"TRCK", "TRK", Text("3/12")},   {"TYER", "TYE", Text("1999")},
-        {"TLEN", "TLE", Text("185999")}, {"COMM", "COM", Comment("fra", " hi ", "about")}};
+        {"TLEN", "TLE", Text("185999")}, {"COMM", "COM", Comment("fra", " hi ")}};
     std::string v2, v3;
     for (const auto& [id, shortId, data] : frames) {
         v2 += Frame2(shortId, data);
@@ -63,7 +63,7 @@ TEST(Id3v2, ReadsTheManagedFrames) {
         {"2.3", Song(3, v3), all},
         {"2.4's date", Song(4, Frame4("TDRC", Text("2011-05-06"))), {{"ProductionYear", "2011"}}},
         {"empty frames",
-         Song(3, Frame3("TIT2", Text("  ")) + Frame3("TRCK", "\0"s) + Frame3("COMM", "\0engno end"s)),
+         Song(3, Frame3("TIT2", Text("  ")) + Frame3("TRCK", "\0"s) + Frame3("COMM", "\0eng\0"s)),
          {{"Title", Absent}, {"TrackNumber", "0"}, {"Comment", ""}}},
     });
 }
@@ -80,7 +80,25 @@ TEST(Id3v2, DecodesTexts) {
         {"compressed", Song(3, Frame3("TIT2", Text("T"), 0x80)), Untitled},
         {"unsynchronised tag", Song(3, "TIT2\0\0\0\7\0\0\1\xFF\0\xFE\x2F\4\xFF\0\0"s, 0x80), ya},
         {"group, length, unsynchronised", Song(4, Frame4("TIT2", "g\0\0\0\7\1\xFF\0\xFE\x2F\4\xFF\0\0"s, 0x43)), ya},
-        {"wide comment", Song(3, Frame3("COMM", "\1eng\xFF\xFEx\0\0\1\0\0\xFE\xFF\4\x2F"s)), {{"Comment", "Я"}}},
+        {"wide comments",
+         Song(3, Frame3("COMM", "\1eng\xFF\xFEx\0\0\1\0\0\xFE\xFFno"s) +
+                     Frame3("COMM", "\1eng\xFF\xFE\0\0\xFE\xFF\4\x2F"s)),
+         {{"Comment", "Я"}}},
+    });
+}
+
+TEST(Id3v2, TakesForTheCommentOnlyAFrameWithoutADescription) {
+    const std::string players = Frame3("COMM", Comment("eng", "3", "iTunes_CDDB_TrackNumber")) +
+                                Frame3("COMM", Comment("eng", " 0000022E 0000025B", "iTunNORM"));
+    ExpectAll({
+        {"behind others", Song(3, players + Frame3("COMM", Comment("eng", "label"))), {{"Comment", "label"}}},
+        {"none", Song(3, players), {{"Comment", Absent}}},
+        {"none, under ID3v1's", Song(3, players) + V1{.comment = "old"}.Block(), {{"Comment", "old"}}},
+        {"2.2", Song(2, Frame2("COM", Comment("eng", "3", "iTunes_CDDB_TrackNumber"))), {{"Comment", Absent}}},
+        // Such a description may say anything.
+        {"no end to the description", Song(3, Frame3("COMM", "\0engno end"s)), {{"Comment", Absent}}},
+        {"unknown encoding", Song(3, Frame3("COMM", "\4eng\0text"s)), {{"Comment", Absent}}},
+        {"compressed", Song(3, Frame3("COMM", Comment("eng", "text"), 0x80)), {{"Comment", Absent}}},
     });
 }
 

@@ -163,12 +163,23 @@ TEST(Id3Writing, ATextIsValidForItsVersionAndReadsBackTheSame) {
     }
 }
 
-TEST(Id3Writing, ACommentKeepsItsLanguageItsDescriptionAndItsNeighbours) {
-    const std::string french = Frame3("COMM", Comment("fra", "oui"));
-    const std::string song = Tag(3, french + Frame3("COMM", Comment("ENG", "yes", "d")), 99) + Audio;
-    const std::string wide = Frame3("COMM", "\1ENG\xFF\xFE\x64\0\0\0\xFF\xFE\x2F\4\0\0"s);
-    EXPECT_TRUE(Retagged(song, L"Я", Key::Comment).starts_with(Tag(3, french + wide, 99)));
-    EXPECT_TRUE(Same(Written(song, NoValues()), Tag(3, french, 99) + Audio));
+TEST(Id3Writing, ACommentKeepsItsLanguageAndItsNeighbours) {
+    const std::string others = Frame3("COMM", Comment("fra", "oui")) + Frame3("COMM", Comment("eng", "3", "d"));
+    const std::string song = Tag(3, others + Frame3("COMM", Comment("ENG", "yes")), 99) + Audio;
+    const std::string wide = Frame3("COMM", "\1ENG\xFF\xFE\0\0\xFF\xFE\x2F\4\0\0"s);
+    EXPECT_TRUE(Retagged(song, L"Я", Key::Comment).starts_with(Tag(3, others + wide, 99)));
+    EXPECT_TRUE(Same(Written(song, NoValues()), Tag(3, others, 99) + Audio));
+}
+
+TEST(Id3Writing, NeverWritesOverACommentFrameWithADescription) {
+    const std::string loudness = Frame3("COMM", Comment("eng", " 0000022E 0000025B", "iTunNORM"));
+    const std::string unended = Frame3("COMM", "\0engno end"s);
+    const std::string note = Frame3("COMM", Comment("eng", "My note"));
+    for (const std::string& others : {loudness, loudness + unended, Frame3("COMM", Comment("eng", "x"), 0x80)}) {
+        const std::string song = Tag(3, others, 200) + Audio;
+        EXPECT_TRUE(Retagged(song, L"My note", Key::Comment).starts_with(Tag(3, others + note, 200)));
+        EXPECT_TRUE(Same(Written(song, NoValues()), song));
+    }
 }
 
 TEST(Id3Writing, AnAppendedTagGoesOnlyWhenItsFramesAreAtTheStart) {

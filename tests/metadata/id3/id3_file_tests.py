@@ -26,6 +26,21 @@ def frames_of(song):
     return dict(id3.ID3(song, load_v1=False))
 
 
+def comments_of(song):
+    return id3.ID3(song, load_v1=False).getall("COMM")
+
+
+def players_comments(song):
+    """The comment frames in which players keep their own data, byte for byte in tag order."""
+    content = song.read_bytes()
+    body, frames = content[10:id3.ID3(song).size], []
+    while len(body) >= 10 and body[0]:
+        end = 10 + int.from_bytes(body[4:8], "big")  # an ID3v2.3 size
+        frames.append(body[:end])
+        body = body[end:]
+    return [frame for frame in frames if frame.startswith(b"COMM") and "iTun".encode("utf-16-le") in frame]
+
+
 def audio_of(song):
     content = song.read_bytes()
     content = content[id3.ID3(song).size:] if content.startswith(b"ID3") else content
@@ -162,6 +177,45 @@ class Id3(harness.TestCase):
                 self.retag(song, "Title=New")
                 self.assertEqual(song.read_bytes()[-1], index)
                 self.assertEqual(id3.ID3(song, translate=False)["TCON"].text, genres)
+
+    def test_the_comment_is_the_frame_without_a_description(self):
+        """Players keep their own data in comment frames that they name, often ahead of the user's comment."""
+        label = "Waterbug Records, www.anaismitchell.com"
+        loudness = "iTunNORM", " 0000022E 0000025B 00001C7A 00001E53 0001A5E4 0001A5E4 00007D7B 00007D97 00014C08"
+        comments = [("iTunes_CDDB_TrackNumber", "3"), ("", label), loudness,
+                    ("iTunes_CDDB_1", "9B0B5B0C+216920+12+150+17397+38247+55380+76190+95215+112630+131325+151475+170597+189510+208790")]
+        songs = {name: self.sine(name, "-id3v2_version", "0") for name in ("labelled.mp3", "loudness only.mp3")}
+        for song, frames in zip(songs.values(), (comments, [loudness])):
+            tag = id3.ID3()
+            for description, text in frames:
+                tag.add(id3.COMM(encoding=id3.Encoding.UTF16, lang="eng", desc=description, text=text))
+            tag.save(song, v2_version=3)
+            # Saving orders them by size.
+            self.assertEqual([frame.desc for frame in comments_of(song)], [desc for desc, _ in frames])
+
+        song = songs["labelled.mp3"]
+        kept = players_comments(song)
+        self.assertEqual(len(kept), 3)
+        self.assertRegex(self.kvds("meta", song).stdout, rf"\bComment +{re.escape(label)}\n")
+        self.retag(song, "Title=New")
+        self.assertEqual(song.read_bytes()[-31:-3], label[:28].encode())
+        self.retag(song, "Comment=My note")
+        self.assertEqual(frames_of(song)["COMM::eng"].text, ["My note"])
+        self.assertTrue(players_comments(song) == kept)
+        self.retag(song, "Comment")
+        self.assertEqual([frame.desc for frame in comments_of(song)], [desc for desc, _ in comments if desc])
+        self.assertTrue(players_comments(song) == kept)
+
+        # Without a comment of its own, the tag lets that of the ID3v1 block stand.
+        song = songs["loudness only.mp3"]
+        kept = players_comments(song)
+        with song.open("ab") as file:
+            file.write(b"TAG" + bytes(94) + b"From the block".ljust(30, b"\0") + b"\xff")
+        self.assertRegex(self.kvds("meta", song).stdout, r"\bComment +From the block\n")
+        self.retag(song, "Comment=My note")
+        self.assertEqual([(frame.desc, frame.lang, frame.text) for frame in comments_of(song)],
+                         [(loudness[0], "eng", [loudness[1]]), ("", "eng", ["My note"])])
+        self.assertTrue(players_comments(song) == kept)
 
     def test_reads_what_ffprobe_reports(self):
         for version in 3, 4:
