@@ -55,6 +55,11 @@ std::optional<Value> ValueIn(const std::vector<CId3v2Frame*>& frames, Kind kind)
     case Kind::Genre: return UnlessBlank(ParseId3Genre(frame.GetText(), frame.GetVersion()));
     case Kind::Comment: return frame.GetCommentText();
     case Kind::Duration: return LeadingNumber(frame.GetText()) / MillisecondsPerSecond;
+    case Kind::Year: {
+        // As for ID3v1: a text without a year in it ("unknown", "----") gives none.
+        const long year = LeadingNumber(frame.GetText());
+        return year > 0 ? std::optional<Value>(year) : std::nullopt;
+    }
     default: return LeadingNumber(frame.GetText());
     }
 }

@@ -102,6 +102,7 @@ constexpr struct {
     {"speex.ogg", "application/ogg", "OGG", ""},
     {"song.wav", "audio/wav", "WAVE", "AUDIO PCM"},
     {"piped.wav", "audio/wav", "WAVE", "AUDIO PCM"},
+    {"tagged.wav", "audio/wav", "WAVE", "AUDIO PCM"},
     {"song.aiff", "audio/aiff", "AIFF", "AUDIO UNKNOWN"},
     {"song.ac3", "audio/x-ac3", "AC3", "AUDIO AC3"},
     {"song.aac", "audio/x-aac", "AAC_ADTS", "AUDIO AAC"},
@@ -369,7 +370,11 @@ TEST(HeaderReaders, WriteOnlyWhatADamagedHeaderStillTells) {
         {"format not first", L"audio/wav", Patched(wav, 12, "LIST"), nothing},
         {"no bytes per second", L"audio/wav", Patched(wav, 28, Zeros(4)), nothing},
         {"cut", L"audio/wav", wav.substr(0, 37), nothing},
-        {"duration beyond a Long", L"audio/wav", Patched(Patched(wav, 28, Dwords({1})), 7, "\x80"), {}},
+        // At a byte a second, with a data chunk said to go past the end, so that the RIFF size counts.
+        {"duration beyond a Long",
+         L"audio/wav",
+         Patched(Patched(Patched(wav, 28, Dwords({1})), 7, "\x80"), 43, "\x80"),
+         {}},
         {"compressed AIFF", L"audio/aiff", Patched(aiff, 8, "AIFC"), nothing},
         {"rate of zero", L"audio/aiff", Patched(aiff, 28, Zeros(10)), {{"SamplingRate", "0"}}},
         {"rate beyond measure", L"audio/aiff", Patched(aiff, 28, U16(0x7FFF)), {{"SamplingRate", "0"}}},
@@ -388,6 +393,31 @@ TEST(HeaderReaders, WriteOnlyWhatADamagedHeaderStillTells) {
         EXPECT_VALUES(StreamOf(file, 0), audio);
     }
     EXPECT_VALUES(MainOf(ExtractAs(L"Audio/WAV", wav)), {{"MimeType", "audio/wav"}});
+}
+
+TEST(WavReader, TimesTheDataChunkAlone) {
+    // 32,000 bytes a second, 83,200 bytes of sound.
+    const Data wav = Fixture("song.wav");
+    const std::size_t sound = wav.find("data");
+    ASSERT_EQ(sound, 36u);
+    const Data format = wav.substr(12, sound - 12);
+    const auto riff = [](const Data& chunks) { return Chunk("RIFF", "WAVE" + chunks); };
+    const Data art = Chunk("id3 ", Data(64000, 'p'));
+    const struct {
+        const char* what;
+        Data content;
+        const char* duration;
+    } cases[] = {
+        {"after a chunk of odd size", riff(format + Chunk("junk", Data(32001, 'j')) + wav.substr(sound)), "2"},
+        {"no sound", riff(format + art), "2"},
+    };
+    for (const auto& [what, content, duration] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_VALUES(MainOf(ExtractAs(L"audio/wav", content)), {{"Duration", duration}});
+    }
+
+    // Empty chunks as far as the file goes, and no sound among them.
+    EXPECT_EQ(StreamsOf(ExtractHuge(riff(format), Chunk("JUNK", ""))), "AUDIO PCM");
 }
 
 // AAC

@@ -1,4 +1,4 @@
-"""The MP4 family and AVI as a user meets them: kvds meta on files that ffmpeg made, beside what ffprobe found."""
+"""The MP4 family, AVI and WAV as a user meets them: kvds meta on files that ffmpeg made, beside what ffprobe found."""
 
 import re
 import shutil
@@ -7,7 +7,7 @@ import unittest
 import harness
 
 FILES = ("film.mp4 avc.mp4 fragments.mp4 song.m4a mono.m4a surround.m4a film.mov mono.mov phone.3gp mono.3gp "
-         "film.avi surround.avi").split()
+         "film.avi surround.avi tagged.wav").split()
 
 
 class Containers(harness.TestCase):

@@ -68,6 +68,18 @@ TEST(Id3v2, ReadsTheManagedFrames) {
     });
 }
 
+TEST(Id3v2, GivesNoYearForATextWithoutOne) {
+    const Values none = {{"ProductionYear", Absent}};
+    ExpectAll({
+        {"no digits", Song(3, Frame3("TYER", Text("unknown"))), none},
+        {"2.2's zero", Song(2, Frame2("TYE", Text("0"))), none},
+        {"2.4's date unknown", Song(4, Frame4("TDRC", Text("----"))), none},
+        {"over ID3v1's year",
+         Song(3, Frame3("TYER", Text("?"))) + V1{.year = "1987"}.Block(),
+         {{"ProductionYear", "1987"}}},
+    });
+}
+
 TEST(Id3v2, DecodesTexts) {
     const Values ya = {{"Title", "Яÿ"}};
     ExpectAll({
