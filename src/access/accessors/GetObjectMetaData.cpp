@@ -7,6 +7,7 @@
 
 #include "access/accessors/AccessorBase.h"
 #include "access/accessors/DerivedKeys.h"
+#include "access/http/HTTPHeaders.h"
 #include "access/streams/BufferedInputStream.h"
 #include "foundation/FileTime.h"
 #include "foundation/properties/KeyLists.h"
@@ -23,6 +24,7 @@ constexpr long BufferSize = 32768;
 
 /// From this HTTP status on, the server refuses the request, and the body is its error page.
 constexpr long FirstErrorStatus = 400;
+constexpr long RangeNotSatisfiable = 416;
 
 using KeyList = std::vector<std::wstring>;
 
@@ -43,12 +45,22 @@ bool HasAtMostOneBit(ULONG bits) {
     return std::popcount(bits) <= 1;
 }
 
+/// An empty resource has no first byte to ask for, so its server refuses the range and says that it holds none.
+bool IsEmptyResource(IKVDSHttpResponseInfo* response) {
+    ComPtr<IKVCFHttpHeaders> headers;
+    if (FAILED(response->GetResponseHeaders(&headers))) return false;
+    const ContentRange range = ParseContentRange(FindHeader(headers.Get(), L"CONTENT-RANGE").value_or(L""));
+    return range.isUnsatisfied && range.total == 0;
+}
+
 /// Whether the stream is that of an HTTP object whose final answer, after the redirects, is an error.
 bool IsErrorAnswer(IStream* content) {
     ComPtr<IKVDSHttpResponseInfo> response;
     long status = 0;
-    return SUCCEEDED(content->QueryInterface(IID_PPV_ARGS(&response))) && SUCCEEDED(response->GetStatusCode(&status)) &&
-           status >= FirstErrorStatus;
+    if (FAILED(content->QueryInterface(IID_PPV_ARGS(&response))) || FAILED(response->GetStatusCode(&status))) {
+        return false;
+    }
+    return status >= FirstErrorStatus && !(status == RangeNotSatisfiable && IsEmptyResource(response.Get()));
 }
 
 /// A caller that extracts anyway, and only certain keys, has no use for what is stored.

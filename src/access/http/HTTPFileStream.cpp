@@ -47,8 +47,9 @@ public:
     STDMETHODIMP GetResponseHeaders(IKVCFHttpHeaders** headers) override;
 
 private:
-    /// Opening takes any answer, an error page too; seeking takes only the bytes that it asks for.
-    enum class Purpose { Opening, Seeking };
+    /// Opening takes any answer, an error page too; seeking takes only the bytes that it asks for. Reading on also
+    /// takes the whole resource, from a server that serves ranges only from the start.
+    enum class Purpose { Opening, Seeking, ReadingOn };
 
     HRESULT Open(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags);
     HRESULT Connect(std::int64_t offset, Purpose purpose, std::int64_t window);
@@ -56,9 +57,11 @@ private:
     HRESULT RecordFacts(HTTPRequest& request, const CUri& uri);
     void RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range);
     bool StartsAt(std::int64_t offset, const std::optional<ContentRange>& range) const;
+    HRESULT PassOver(std::int64_t count);
 
     HRESULT Read(std::span<std::uint8_t> buffer, ULONG& read);
     HRESULT ReadOn(std::span<std::uint8_t> buffer, ULONG& read);
+    void WarnOfUnexpectedEnd() const;
     void EndHere();
     HRESULT FindTarget(std::int64_t move, DWORD origin, std::int64_t& target) const;
     HRESULT SeekTo(std::int64_t target);
@@ -86,6 +89,10 @@ private:
     long flags_ = 0;
 
     CCritSec lock_;
+    /// Where the first request was answered, after its redirects, and the login that went there. Every later request
+    /// goes there too.
+    CUriHolder location_;
+    std::wstring login_;
     /// The request whose body can be read, if any.
     std::unique_ptr<HTTPRequest> request_;
     /// The offset of that body's next byte. A seek to or past the end moves only `position_`, so coming back is free.
@@ -132,15 +139,30 @@ HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose, std::int6
     std::vector<HTTPHeader> headers;
     RETURN_IF_FAILED(CollectRequestHeaders(userAgent_.View(), requestHeaders_.Get(), offset, last, headers));
     auto request = std::make_unique<HTTPRequest>(log_);
-    RETURN_IF_FAILED(request->Send(*uri, userAgent_.Get(), headers, flags_));
+    const bool isFirst = purpose == Purpose::Opening || !location_;
+    RETURN_IF_FAILED(request->Send(isFirst ? *uri : *location_, isFirst ? uri->GetUserInfo() : login_, userAgent_.Get(),
+                                   headers, flags_));
+    if (isFirst) {
+        location_ = CUri::Clone(&request->GetAnsweringUri());
+        login_ = request->GetAnsweringLogin();
+    }
     RETURN_IF_FAILED(RecordFacts(*request, *uri));
 
     std::optional<ContentRange> range;
     if (const auto text = request->QueryText(HTTP_QUERY_CONTENT_RANGE)) range = ParseContentRange(*text);
-    if (purpose == Purpose::Seeking && !StartsAt(offset, range)) return STG_E_SEEKERROR;
+    const bool isWhole = purpose == Purpose::ReadingOn && statusCode_ == HTTP_STATUS_OK && StartsAt(0, range);
+    if (purpose != Purpose::Opening && !isWhole && !StartsAt(offset, range)) return STG_E_SEEKERROR;
     RecordExtent(*request, range);
     position_ = bodyPosition_ = offset;
 
+    if (isWhole) {
+        // From now on the server counts as one without ranges.
+        serverIgnoresRanges_ = true;
+        isInvalid_ = false;
+        request_ = std::move(request);
+        bodyEnd_ = UnknownSize;
+        return PassOver(offset);
+    }
     if (flags_ & HttpHeadRequest) return S_OK;
     // An empty resource has no first byte to ask for, so its answer is an error page.
     if (range && range->isUnsatisfied) {
@@ -185,6 +207,16 @@ bool CHTTPFileStream::StartsAt(std::int64_t offset, const std::optional<ContentR
     return statusCode_ == HTTP_STATUS_OK && offset == 0 && (!range || range->first == 0);
 }
 
+/// Receives the first bytes of the body, and drops them.
+HRESULT CHTTPFileStream::PassOver(std::int64_t count) {
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::min<std::int64_t>(count, ReceiveChunk)));
+    for (DWORD received = 0; count > 0; count -= received) {
+        const auto asked = static_cast<DWORD>(std::min<std::int64_t>(count, ReceiveChunk));
+        if (!request_->Receive(scratch.data(), asked, received) || received == 0) return STG_E_READFAULT;
+    }
+    return S_OK;
+}
+
 STDMETHODIMP CHTTPFileStream::Read(void* buffer, ULONG count, ULONG* read) try {
     ClearOut(read);
     if (!buffer) return E_POINTER;
@@ -210,8 +242,19 @@ HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read) {
     if (size_ != UnknownSize && position_ > size_) return STG_E_UNKNOWN;
     if (!request_ || position_ != bodyPosition_) return S_FALSE;
 
+    const auto asked = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), ReceiveChunk));
+    const bool isInsideTheResource = size_ == UnknownSize || position_ < size_;
     DWORD received = 0;
-    if (!request_->Receive(buffer.data(), std::min<std::size_t>(buffer.size(), ReceiveChunk), received)) {
+    bool isReceived = request_->Receive(buffer.data(), asked, received);
+    if (isReceived && received == 0 && position_ < bodyEnd_ && isInsideTheResource) {
+        // Under Wine a connection that breaks looks like the end of the body, which only the range can tell apart.
+        // The rest is asked for once more; when that brings nothing either, the read has failed.
+        WarnOfUnexpectedEnd();
+        isReceived = SUCCEEDED(Connect(position_, Purpose::Seeking, window_)) && request_ &&
+                     request_->Receive(buffer.data(), asked, received) && received > 0;
+        isInvalid_ = false;
+    }
+    if (!isReceived) {
         EndHere();
         log_.Error(__LINE__, L"CHTTPFileStream::Read() failed or timed out.");
         return STG_E_READFAULT;
@@ -219,13 +262,8 @@ HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read) {
     if (received == 0) {
         // The end of the range, which a server may also make shorter than asked, and say so. The rest is another
         // request; where the size is unknown, only the server can tell whether there is any.
-        if (position_ == bodyEnd_ && (size_ == UnknownSize || position_ < size_)) return ReadOn(buffer, read);
-        if (position_ < size_) {
-            log_.Warning(__LINE__,
-                         L"CHTTPFileStream::Read() didn't receive any data. "
-                         L"Unexpected end of file at byte position %I64d (%I64d expected).",
-                         position_, size_);
-        }
+        if (position_ == bodyEnd_ && isInsideTheResource) return ReadOn(buffer, read);
+        if (position_ < size_) WarnOfUnexpectedEnd();
         EndHere();
         return S_FALSE;
     }
@@ -241,11 +279,18 @@ HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read) {
 /// Asks for what follows the range that has been read, more of it than before.
 HRESULT CHTTPFileStream::ReadOn(std::span<std::uint8_t> buffer, ULONG& read) {
     const std::int64_t window = std::min(std::max<std::int64_t>(window_ * 2, buffer.size()), WidestWindow);
-    if (SUCCEEDED(Connect(position_, Purpose::Seeking, window))) return Read(buffer, read);
+    if (SUCCEEDED(Connect(position_, Purpose::ReadingOn, window))) return Read(buffer, read);
     const bool isPastTheEnd = statusCode_ == RangeNotSatisfiable;
     isInvalid_ = false;
     EndHere();
     return isPastTheEnd ? S_FALSE : STG_E_READFAULT;
+}
+
+void CHTTPFileStream::WarnOfUnexpectedEnd() const {
+    log_.Warning(__LINE__,
+                 L"CHTTPFileStream::Read() didn't receive any data. "
+                 L"Unexpected end of file at byte position %I64d (%I64d expected).",
+                 position_, size_);
 }
 
 void CHTTPFileStream::EndHere() {

@@ -78,6 +78,13 @@ HRESULT CollectRequestHeaders(std::wstring_view userAgent, IKVCFHttpHeaders* ext
     return std::ranges::all_of(headers, fits) ? S_OK : E_INVALIDARG;
 }
 
+std::optional<std::wstring> FindHeader(IKVCFHttpHeaders* headers, std::wstring_view name) {
+    std::vector<HTTPHeader> all;
+    if (!headers || FAILED(AppendHeaders(headers, all))) return std::nullopt;
+    const auto found = std::ranges::find(all, name, &HTTPHeader::name);
+    return found == all.end() ? std::nullopt : std::optional(found->value);
+}
+
 HRESULT CreateResponseHeaders(std::wstring_view rawHeaders, IKVCFHttpHeaderBuilder** headers) {
     ComPtr<IKVCFHttpHeaderBuilder> builder;
     RETURN_IF_FAILED(CreateInstance(CLSID_KVCFHttpHeaders, IID_PPV_ARGS(&builder)));

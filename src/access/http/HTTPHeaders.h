@@ -41,6 +41,9 @@ bool FitsInHeader(std::wstring_view text);
 HRESULT CollectRequestHeaders(std::wstring_view userAgent, IKVCFHttpHeaders* extra, std::int64_t first,
                               std::int64_t last, std::vector<HTTPHeader>& headers);
 
+/// The value of the first header of that name. In a response's headers the names are in capitals.
+std::optional<std::wstring> FindHeader(IKVCFHttpHeaders* headers, std::wstring_view name);
+
 /// A framework collection, with the names in capitals, of a response's lines, each of which ends with a NUL.
 HRESULT CreateResponseHeaders(std::wstring_view rawHeaders, IKVCFHttpHeaderBuilder** headers);
 

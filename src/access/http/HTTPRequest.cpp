@@ -81,7 +81,8 @@ std::wstring GetRequestTarget(const CUri& uri) {
     return uri.GetPath().empty() ? L'/' + uri.GetQuery() : uri.GetPathAndQuery();
 }
 
-HRESULT HTTPRequest::Send(const CUri& uri, const wchar_t* userAgent, std::span<const HTTPHeader> headers, long flags) {
+HRESULT HTTPRequest::Send(const CUri& uri, const std::wstring& login, const wchar_t* userAgent,
+                          std::span<const HTTPHeader> headers, long flags) {
     if (!WinInet().module) return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
     if (INTERNET_VERSION_INFO version{}; QueryOption(nullptr, INTERNET_OPTION_VERSION, version)) {
         log_.Info(__LINE__, L"WinInet version is %d.%d", version.dwMajorVersion, version.dwMinorVersion);
@@ -92,9 +93,14 @@ HRESULT HTTPRequest::Send(const CUri& uri, const wchar_t* userAgent, std::span<c
     for (int redirects = 0; redirects <= MaxRedirects; ++redirects) {
         // A login goes to no other server than the one that it was given for.
         const bool keepsLogin = target->GetUserInfo().empty() && IsSameServer(*target, uri);
-        RETURN_IF_FAILED(SendOnce(*target, (keepsLogin ? uri : *target).GetUserInfo(), headers, flags));
+        const std::wstring& targetLogin = keepsLogin ? login : target->GetUserInfo();
+        RETURN_IF_FAILED(SendOnce(*target, targetLogin, headers, flags));
         const auto location = FindRedirect();
-        if (!location || (flags & HttpNoRedirect)) return S_OK;
+        if (!location || (flags & HttpNoRedirect)) {
+            answeringLogin_ = targetLogin;
+            answering_ = std::move(target);
+            return S_OK;
+        }
         RETURN_IF_FAILED(Redirect(target, *location));
     }
     return HRESULT_FROM_WIN32(ERROR_HTTP_REDIRECT_FAILED);

@@ -14,10 +14,15 @@ public:
     /// The log must outlive the request.
     explicit HTTPRequest(const HTTPLog& log) : log_(log) {}
 
-    /// Succeeds when an answer has come, whatever its status. The flags are KVDSHttpFlags.
+    /// Succeeds when an answer has come, whatever its status. The login is the user information that goes to the
+    /// URI's server, and the flags are KVDSHttpFlags.
     ///
     /// Redirects are followed here, since not every WinInet gives up on a circle or refuses to leave TLS.
-    HRESULT Send(const CUri& uri, const wchar_t* userAgent, std::span<const HTTPHeader> headers, long flags);
+    HRESULT Send(const CUri& uri, const std::wstring& login, const wchar_t* userAgent,
+                 std::span<const HTTPHeader> headers, long flags);
+    // Where the answer came from, after the redirects, and the login that went there. Valid after a successful Send.
+    const CUri& GetAnsweringUri() const { return *answering_; }
+    const std::wstring& GetAnsweringLogin() const { return answeringLogin_; }
 
     /// The next bytes of the body; none at its end.
     bool Receive(void* buffer, DWORD count, DWORD& received);
@@ -50,6 +55,8 @@ private:
     UniqueInternetHandle session_;
     UniqueInternetHandle connection_;
     UniqueInternetHandle request_;
+    CUriHolder answering_;
+    std::wstring answeringLogin_;
     /// Bytes of the body that have been looked at, and are still to be received.
     std::string unread_;
 };

@@ -100,6 +100,16 @@ std::string ReadToTheEnd(const ComPtr<IStream>& stream) {
     return all;
 }
 
+/// Copies all that the stream gives, as a caller who saves it does.
+HRESULT CopyAll(const ComPtr<IStream>& stream, std::string& bytes) {
+    ComPtr<IStream> copy;
+    ThrowIfFailed(CreateStreamOnHGlobal(nullptr, TRUE, &copy));
+    const HRESULT result = stream->CopyTo(copy.Get(), {.QuadPart = ~0ULL}, nullptr, nullptr);
+    ThrowIfFailed(Seek(copy, 0));
+    bytes = ReadToTheEnd(copy);
+    return result;
+}
+
 std::int64_t SizeOf(const ComPtr<IStream>& stream) {
     return CStreamWrapper(stream.Get()).GetSize();
 }
@@ -343,8 +353,9 @@ TEST(HttpObject, AnErrorPageIsNoMetaDataOfTheObjectButCanBeRead) {
     const HRESULT missingFile = GetMetaData(folder / L"missing.mp3", ExtractAndStore, metaData);
     ASSERT_FALSE(metaData);
 
-    for (const wchar_t* path : {L"/refused/401/song.mp3", L"/refused/403/song.mp3", L"/missing/song.mp3",
-                                L"/refused/500/song.mp3", L"/refused/503/song.mp3", L"/lost/song.mp3"}) {
+    for (const wchar_t* path :
+         {L"/refused/401/song.mp3", L"/refused/403/song.mp3", L"/missing/song.mp3", L"/refused/416/song.mp3",
+          L"/refused/500/song.mp3", L"/refused/503/song.mp3", L"/lost/song.mp3"}) {
         SCOPED_TRACE(ToUtf8(path));
         EXPECT_HR(missingFile, GetMetaData(Url(path), ExtractAndStore, metaData));
         EXPECT_FALSE(metaData);
@@ -442,6 +453,33 @@ TEST(HttpStream, ALoginFollowsARedirectOnlyOnItsOwnServer) {
     EXPECT_EQ(Response(Open(start, RedirectTo(Url(L"/private/own/7")))).status, 206);
 }
 
+TEST(HttpStream, AsksForEveryWindowWhereTheFirstWasAnswered) {
+    constexpr std::size_t Size = 2'000'000;
+    const auto requestsToRead = [](const std::wstring& url, const Options& options = {}) {
+        const auto stream = Open(url, options);
+        const int first = LastRequestOf(stream);
+        EXPECT_TRUE(ReadToTheEnd(stream) == Content(0, Size));
+        STATSTG status{};
+        EXPECT_OK(stream->Stat(&status, STATFLAG_DEFAULT));
+        EXPECT_EQ(CoTaskMemPtr<wchar_t>(status.pwcsName).get(), url);
+        return std::pair(LastRequestOf(stream) - first, Response(stream).redirected != VARIANT_FALSE);
+    };
+    const std::wstring login = Url(L"").insert(7, L"guest@");
+    const struct {
+        std::wstring url;
+        Options options;
+        std::wstring location;
+    } cases[] = {
+        {Url(L"/moved/2000000"), {}, Url(L"/ranges/2000000")},
+        {Url(L"/to/0"), RedirectTo(L"/moved/2000000"), Url(L"/ranges/2000000")},
+        {login + L"/to/0", RedirectTo(L"/private/own/2000000"), login + L"/private/own/2000000"},
+    };
+    for (const auto& [url, options, location] : cases) {
+        SCOPED_TRACE(ToUtf8(url));
+        EXPECT_EQ(requestsToRead(url, options), std::pair(requestsToRead(location).first, true));
+    }
+}
+
 TEST(HttpStream, ARefusedSeekCostsNothing) {
     for (const long bufferSize : {0L, Buffered}) {
         const auto stream = Open(Url(L"/plain/300000"), {.bufferSize = bufferSize});
@@ -467,18 +505,45 @@ TEST(HttpStream, BytesFromAnotherPlaceAreNeverDelivered) {
     EXPECT_HR(STG_E_FILENOTFOUND, ReadNothing(Open(Url(L"/late/1000"))));
 }
 
-TEST(HttpStream, EndsWhereTheServerBreaksOff) {
+TEST(HttpStream, AsksAgainWhereTheServerBreaksOffAndFailsWhenNothingComes) {
+    // Its range goes on, but it sends nothing past FaultAt, not even when asked again from there.
+    const auto broken = Open(Url(L"/broken/300000"));
+    std::string bytes(300'000, '\0');
+    ULONG count = 0;
+    EXPECT_HR(STG_E_READFAULT, broken->Read(bytes.data(), bytes.size(), &count));
+    EXPECT_EQ(count, FaultAt);
+    EXPECT_TRUE(bytes.starts_with(Content(0, FaultAt)));
+    EXPECT_EQ(SizeOf(broken), std::int64_t{FaultAt});
+    EXPECT_HR(S_FALSE, ReadNothing(broken));
+
     for (const long bufferSize : {0L, Buffered}) {
-        const auto stream = Open(Url(L"/broken/300000"), {.bufferSize = bufferSize});
-        EXPECT_TRUE(ReadToTheEnd(stream) == Content(0, FaultAt));
-        EXPECT_EQ(SizeOf(stream), std::int64_t{FaultAt});
-        EXPECT_HR(S_FALSE, ReadNothing(stream));
+        SCOPED_TRACE(bufferSize);
+        std::string copied;
+        EXPECT_HR(STG_E_READFAULT, CopyAll(Open(Url(L"/broken/300000"), {.bufferSize = bufferSize}), copied));
+        EXPECT_LE(copied.size(), FaultAt);
+        EXPECT_TRUE(copied == Content(0, copied.size()));
+
+        // One that breaks off once sends the rest when asked again.
+        EXPECT_HR(S_FALSE, CopyAll(Open(Url(L"/interrupted/300000"), {.bufferSize = bufferSize}), copied));
+        EXPECT_TRUE(copied == Content(0, 300'000));
 
         // One that sends less than it was asked for, and says so, is asked for the rest.
         EXPECT_TRUE(ReadToTheEnd(Open(Url(L"/capped/300000"), {.bufferSize = bufferSize})) == Content(0, 300'000));
         // So is one that does not tell the size, until it has nothing left.
         const Options unsized{.bufferSize = bufferSize, .headers = {{L"X-Form", L"bytes {0}-{1}/*"}}};
         EXPECT_TRUE(ReadToTheEnd(Open(Url(L"/form/300000"), unsized)) == Content(0, 300'000));
+    }
+}
+
+TEST(HttpStream, ReadsOnWhereTheServerServesRangesOnlyFromTheStart) {
+    // Its answer to a later window is all of the resource, which is read on from there; seeking is over.
+    for (const long bufferSize : {0L, Buffered}) {
+        SCOPED_TRACE(bufferSize);
+        const auto stream = Open(Url(L"/forgetful/300000"), {.bufferSize = bufferSize});
+        const int first = LastRequestOf(stream);
+        EXPECT_TRUE(ReadToTheEnd(stream) == Content(0, 300'000));
+        EXPECT_EQ(LastRequestOf(stream), first + 1);
+        EXPECT_HR(E_UNEXPECTED, Seek(stream, 1000));
     }
 }
 

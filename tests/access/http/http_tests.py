@@ -71,6 +71,14 @@ class Http(harness.TestCase):
             with self.subTest(path):
                 self.assertEqual(self.kvds("meta", f"{self.server.url}/{path}/song.mp3", expect=1).stdout, missing.stdout)
 
+    def test_an_empty_resource_gives_what_an_empty_file_gives(self):
+        # Its server refuses the range, since there is no first byte, and says that the resource holds none. The name
+        # tells nothing of the content, which locally an extension would.
+        (self.folder / "empty.part").touch()
+        remote = self.values(f"{self.server.url}/ranges/empty.part")
+        self.assertEqual(remote, self.values(self.folder / "empty.part"))
+        self.assertIn("  UPnPMediaClass            object.item", remote)
+
     def test_asking_for_the_metadata_of_a_broadcast_returns(self):
         self.encode("live.mp3", "-id3v2_version", "0", "-write_xing", "0", seconds=2)
         self.encode("live.ogg", seconds=2)

@@ -175,6 +175,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.part(self.start, FAULT_AT)
         self.close_connection = True
 
+    def serve_interrupted(self):
+        """Breaks off at FAULT_AT once: asked again from there, it sends the rest."""
+        if self.start >= FAULT_AT:
+            return self.serve_ranges()
+        self.serve_broken()
+
     def serve_capped(self):
         """Sends no more than FAULT_AT bytes at a time, and says so."""
         end = min(self.start + FAULT_AT, self.stop, self.size)
