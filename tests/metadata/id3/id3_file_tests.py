@@ -182,8 +182,8 @@ class Id3(harness.TestCase):
         """Players keep their own data in comment frames that they name, often ahead of the user's comment."""
         label = "Waterbug Records, www.anaismitchell.com"
         loudness = "iTunNORM", " 0000022E 0000025B 00001C7A 00001E53 0001A5E4 0001A5E4 00007D7B 00007D97 00014C08"
-        comments = [("iTunes_CDDB_TrackNumber", "3"), ("", label), loudness,
-                    ("iTunes_CDDB_1", "9B0B5B0C+216920+12+150+17397+38247+55380+76190+95215+112630+131325+151475+170597+189510+208790")]
+        disc = "9B0B5B0C+216920+12+150+17397+38247+55380+76190+95215+112630+131325+151475+170597+189510+208790"
+        comments = [("iTunes_CDDB_TrackNumber", "3"), ("", label), loudness, ("iTunes_CDDB_1", disc)]
         songs = {name: self.sine(name, "-id3v2_version", "0") for name in ("labelled.mp3", "loudness only.mp3")}
         for song, frames in zip(songs.values(), (comments, [loudness])):
             tag = id3.ID3()
