@@ -114,6 +114,18 @@ std::int64_t SizeOf(const ComPtr<IStream>& stream) {
     return CStreamWrapper(stream.Get()).GetSize();
 }
 
+/// Asks for the whole resource at once from a server that stops sending: the read fails, what came is right and is
+/// all that the stream holds from then on. Returns how much came.
+ULONG ReadUntilItFails(const ComPtr<IStream>& stream, std::size_t size) {
+    std::string bytes(size, '\0');
+    ULONG count = 0;
+    EXPECT_HR(STG_E_READFAULT, stream->Read(bytes.data(), static_cast<ULONG>(size), &count));
+    EXPECT_TRUE(bytes.starts_with(Content(0, count)));
+    EXPECT_EQ(SizeOf(stream), count);
+    EXPECT_HR(S_FALSE, ReadNothing(stream));
+    return count;
+}
+
 struct Response {
     explicit Response(const ComPtr<IStream>& stream) {
         const auto info = Query<IKVDSHttpResponseInfo>(stream);
@@ -507,14 +519,7 @@ TEST(HttpStream, BytesFromAnotherPlaceAreNeverDelivered) {
 
 TEST(HttpStream, AsksAgainWhereTheServerBreaksOffAndFailsWhenNothingComes) {
     // Its range goes on, but it sends nothing past FaultAt, not even when asked again from there.
-    const auto broken = Open(Url(L"/broken/300000"));
-    std::string bytes(300'000, '\0');
-    ULONG count = 0;
-    EXPECT_HR(STG_E_READFAULT, broken->Read(bytes.data(), bytes.size(), &count));
-    EXPECT_EQ(count, FaultAt);
-    EXPECT_TRUE(bytes.starts_with(Content(0, FaultAt)));
-    EXPECT_EQ(SizeOf(broken), std::int64_t{FaultAt});
-    EXPECT_HR(S_FALSE, ReadNothing(broken));
+    EXPECT_EQ(ReadUntilItFails(Open(Url(L"/broken/300000")), 300'000), FaultAt);
 
     for (const long bufferSize : {0L, Buffered}) {
         SCOPED_TRACE(bufferSize);
@@ -550,14 +555,7 @@ TEST(HttpStream, ReadsOnWhereTheServerServesRangesOnlyFromTheStart) {
 TEST(HttpStream, GivesUpOnAServerThatStalls) {
     // Side by side, since each takes the whole time-out.
     auto silent = std::async(std::launch::async, [] { return TryOpen(Url(L"/silent/0")); });
-    const auto stream = Open(Url(L"/stalled/300000"));
-    std::string bytes(300'000, '\0');
-    ULONG count = 0;
-    EXPECT_HR(STG_E_READFAULT, stream->Read(bytes.data(), bytes.size(), &count));
-    EXPECT_LE(count, FaultAt);
-    EXPECT_TRUE(bytes.starts_with(Content(0, count)));
-    EXPECT_EQ(SizeOf(stream), count);
-    EXPECT_HR(S_FALSE, ReadNothing(stream));
+    EXPECT_LE(ReadUntilItFails(Open(Url(L"/stalled/300000")), 300'000), FaultAt);
     EXPECT_TRUE(FAILED(silent.get()));
 }
 
