@@ -24,34 +24,9 @@ constexpr int RunOfFrames = 3;
 /// As far as the content sniffers look for frames.
 constexpr std::int64_t RunSearchWindow = 128 * 1024;
 
-using namespace std::string_view_literals;
-
-/// Formats that may hold MPEG audio, or frames that pass for it. Each has its signature at its start, which a tag in
-/// front would hide, as a block at the end would break its layout. These are the formats that no reader here knows,
-/// and those that the sniffers tell by more than their signature: by a form of RIFF or AIFF, by a whole MP4 or ASF
-/// header.
-constexpr std::string_view OtherFormats[] = {
-    "fLaC"sv,
-    "MAC "sv,
-    "TTA1"sv,
-    "wvpk"sv,
-    "MPCK"sv,
-    "MP+"sv,
-    "OggS"sv,
-    "RIFF"sv,
-    "FORM"sv,
-    "caff"sv,
-    "FLV"sv,
-    "\x1A\x45\xDF\xA3"sv,  // Matroska's EBML header
-    "????ftyp"sv,
-    "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv,  // ASF's header object
-};
-
-/// Whether the content, from where the stream stands, begins as a format other than MPEG audio. The stream stays.
-bool BeginsAsOtherFormat(CStreamWrapper& stream, ByteSpan head) {
-    if (std::ranges::any_of(OtherFormats, [&](std::string_view signature) { return BeginsWith(head, signature); })) {
-        return true;
-    }
+/// Whether the content, from where the stream stands, is laid out as a format other than MPEG audio, as the sniffers
+/// tell it by more than a signature: by its boxes, packets or header. The stream stays.
+bool IsLaidOutAsOtherFormat(CStreamWrapper& stream) {
     const CMetaDataKeySet sniffed = CMimeTypeRegistry::Instance().SniffLayout(stream.Get());
     return sniffed.GetCount() > 0 && !sniffed.Contains(L"audio/mpeg");
 }
@@ -91,8 +66,8 @@ HRESULT HasRunOfFrames(CStreamWrapper& stream) {
 
 /// S_OK when the content is MPEG audio: when it begins, after at most a few zeros, with ID3v2 tags or an audio frame,
 /// or holds a run of frames near its start. The MIME type may come from the file's name alone, or from frames that
-/// other formats hold too; but those begin with their own signature, right at the start or behind the tags that some
-/// programs put in front of any file.
+/// other formats hold too; but those show their own signature before the frames, behind whatever tags, zeros or junk
+/// some programs put in front of any file.
 HRESULT BeginsAsMpegAudio(CStreamWrapper stream) {
     CStreamBitReader bits(stream.Get());
     const std::int64_t tagsSize = SkipLeadingTags(stream, bits, std::max<std::int64_t>(stream.GetSize(), 0));
@@ -103,7 +78,8 @@ HRESULT BeginsAsMpegAudio(CStreamWrapper stream) {
     const ByteSpan head(start.data(), static_cast<std::size_t>(count));
     if (!stream.SeekTo(static_cast<std::uint64_t>(tagsSize))) return stream.GetLastResult();
 
-    if (BeginsAsOtherFormat(stream, head)) return S_FALSE;
+    if (IsLaidOutAsOtherFormat(stream) || HoldsOtherFormat(stream, static_cast<std::uint64_t>(tagsSize)))
+        return S_FALSE;
     if (tagsSize > 0 || BeginsWithTagOrFrame(head)) return S_OK;
     return HasRunOfFrames(stream);
 }

@@ -62,7 +62,9 @@ bool CId3v2Frame::Parse(CId3v2Input& in, bool managedOnly) {
     id_ = header.Text(layout_.fieldWidth);
     const std::size_t size = DecodeSize(layout_.fieldWidth == 3 ? header.U24BE() : header.U32BE());
     if (layout_.flagsWidth > 0) flags_ = header.U16BE();
-    if (!header.Ok() || size == 0 || !HasOnlyKnownFlags()) return false;
+    if (!header.Ok() || !HasOnlyKnownFlags()) return false;
+    // Some programs write frames that hold nothing, as they write a field that the user left empty.
+    if (size == 0) return true;
     if (managedOnly && !IsManaged()) return in.Skip(size);
 
     const ByteSpan data = in.Take(size);

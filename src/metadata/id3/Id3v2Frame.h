@@ -54,7 +54,8 @@ public:
 
     virtual ~CId3v2Frame() = default;
 
-    /// With `managedOnly`, passes over the data of a frame that is not managed, which then has none.
+    /// With `managedOnly`, passes over the data of a frame that is not managed, which then has none; nor has a frame
+    /// of size 0, which holds no value.
     bool Parse(CId3v2Input& in, bool managedOnly);
     void WriteTo(std::vector<std::uint8_t>& out) const;
 

@@ -10,7 +10,7 @@ public:
     /// Far more than a real tag has. Without a limit, one of tiny frames would take many times its size in memory.
     static constexpr std::size_t MaxCount = 10'000;
 
-    /// Parses frames up to the padding or the end. With `managedOnly` it keeps no others.
+    /// Parses frames up to the padding or the end. It keeps none without data, and with `managedOnly` no others.
     bool Parse(CId3v2Input& in, const Id3v2Header& tag, bool managedOnly);
     /// The frames as they are to stand in a changed tag; those that ask to be discarded then are gone for good.
     std::vector<std::uint8_t> Serialize();

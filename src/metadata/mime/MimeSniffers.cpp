@@ -21,6 +21,7 @@ struct Signature {
 };
 
 constexpr std::size_t SignatureWindow = 16;
+constexpr std::wstring_view MpegAudioType = L"audio/mpeg";
 
 constexpr Signature Signatures[] = {
     {"ICY 200 OK"sv, L"audio/mpeg"},
@@ -52,19 +53,53 @@ constexpr Signature Signatures[] = {
     {"{\\rtf1"sv, L"text/richtext"},
 };
 
+/// Formats that may hold MPEG audio, or frames that pass for it, and whose signature the table above lacks or names
+/// only with more: the formats that no reader here knows, and every form of RIFF and AIFF.
+constexpr std::string_view OtherFormats[] = {
+    "fLaC"sv,
+    "MAC "sv,
+    "TTA1"sv,
+    "wvpk"sv,
+    "MPCK"sv,
+    "MP+"sv,
+    "RIFF"sv,
+    "FORM"sv,
+    "caff"sv,
+    "FLV"sv,
+    "\x1A\x45\xDF\xA3"sv,  // Matroska's EBML header
+    "????ftyp"sv,
+    "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv,  // ASF's header object
+};
+
+/// A disc image begins with a system area of 16 sectors, which is often all zeros, and its volume descriptors follow,
+/// a sector each, with their names from their second byte on: those of ISO 9660, and UDF's.
+constexpr std::uint64_t DiscSectorSize = 2048;
+constexpr std::uint64_t FirstDescriptorName = 16 * DiscSectorSize + 1;
+constexpr std::string_view DescriptorNames[] = {"CD001"sv, "BEA01"sv, "NSR02"sv, "NSR03"sv};
+
+/// Still pictures that come in boxes as MP4 does, by the major brand of their file type box.
+constexpr std::string_view StillImageBrands[] = {
+    "heic"sv, "heix"sv, "heim"sv, "heis"sv, "hevc"sv, "hevx"sv, "mif1"sv, "msf1"sv,
+    "avif"sv, "avis"sv, "jp2 "sv, "jpx "sv, "jpm "sv, "jxl "sv, "crx "sv,
+};
+
 struct BoxHeader {
     /// With the header; 0 for a box that runs to the end of the data.
     std::uint64_t size;
     std::string type;
+    /// What follows the header, as far as it was read.
+    std::string start;
 };
 
 std::optional<BoxHeader> ReadBoxHeader(CStreamWrapper& stream) {
     constexpr std::uint64_t LargeSizeFollows = 1;
     constexpr std::size_t LargeHeaderSize = 16;
-    const auto bytes = ReadUpTo(stream, LargeHeaderSize);
+    constexpr std::size_t BrandSize = 4;
+    const auto bytes = ReadUpTo(stream, LargeHeaderSize + BrandSize);
     ByteReader in(bytes);
-    BoxHeader box{in.U32BE(), std::string(in.FourCC())};
+    BoxHeader box{in.U32BE(), std::string(in.FourCC()), {}};
     if (box.size == LargeSizeFollows) box.size = in.U64BE();
+    box.start = in.Text(std::min(in.Remaining(), BrandSize));
     return in.Ok() ? std::optional(box) : std::nullopt;
 }
 
@@ -78,6 +113,19 @@ const wchar_t* GetMimeType(AudioLayer layer) {
 }
 
 }  // namespace
+
+bool IsOtherFormatAt(ByteSpan bytes, std::uint64_t position) {
+    const auto begins = [&](std::string_view signature) { return BeginsWith(bytes, signature); };
+    const bool isDescriptor = position >= FirstDescriptorName && (position - FirstDescriptorName) % DiscSectorSize == 0;
+    if (isDescriptor && std::ranges::any_of(DescriptorNames, begins)) return true;
+    return std::ranges::any_of(OtherFormats, begins) || std::ranges::any_of(Signatures, [&](const Signature& row) {
+               return begins(row.pattern) && row.mimeType != MpegAudioType;
+           });
+}
+
+bool IsStillImageBrand(std::string_view brand) {
+    return std::ranges::count(StillImageBrands, brand) > 0;
+}
 
 bool CMimeSniffer::Sniff(IStream* stream, CMetaDataKeySet& mimeTypes) const {
     CStreamWrapper content(stream);
@@ -110,6 +158,7 @@ CMetaDataKeySet CMp4Sniffer::Recognize(CStreamWrapper& stream, std::uint64_t sta
     for (int i = 0; i < MaxBoxes; ++i) {
         const auto box = ReadBoxHeader(stream);
         if (!box) break;
+        if (box->type == "ftyp" && IsStillImageBrand(box->start)) return {};
         if (std::ranges::count(TellingTypes, box->type) > 0) return {L"video/mp4", L"audio/mp4"};
         start += box->size;
         if (box->size == 0 || box->size >= SmallBoxLimit || !stream.SeekTo(start)) break;
@@ -117,13 +166,12 @@ CMetaDataKeySet CMp4Sniffer::Recognize(CStreamWrapper& stream, std::uint64_t sta
     return {};
 }
 
-CMetaDataKeySet CMpegAudioSniffer::Recognize(CStreamWrapper& stream, std::uint64_t) const {
+CMetaDataKeySet CMpegAudioSniffer::Recognize(CStreamWrapper& stream, std::uint64_t start) const {
     constexpr int Window = 128 * 1024 - 16;
     constexpr int MinFrames = 8;
     constexpr int MaxErrors = 8;
 
     CStreamBitReader bits(stream.Get());
-    if (bits.PeekBits(32) == FlacId) return {};
     bits.SetBitLimit(BytesToBits(Window));
     int frames = 0;
     int errors = 0;
@@ -138,7 +186,7 @@ CMetaDataKeySet CMpegAudioSniffer::Recognize(CStreamWrapper& stream, std::uint64
         ++(frame ? frames : errors);
         bits.SkipBits(BytesToBits(frame ? frame->length : 1));
     }
-    if (frames < MinFrames || errors > MaxErrors) return {};
+    if (frames < MinFrames || errors > MaxErrors || HoldsOtherFormat(stream, start)) return {};
     return {GetMimeType(*layer)};
 }
 

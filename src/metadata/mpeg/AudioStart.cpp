@@ -1,47 +1,104 @@
 #include "metadata/mpeg/AudioStart.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "metadata/id3/Id3v2Format.h"
 #include "metadata/id3/Id3v2Tag.h"
+#include "metadata/mime/MimeSniffers.h"
+#include "metadata/mpeg/AudioFrame.h"
 
 namespace kvds {
 namespace {
 
-/// The whole size of the ID3v2 tag that the reader stands at, or 0.
-std::int64_t PeekTagSize(CStreamBitReader& bits) {
-    const ByteSpan bytes = bits.PeekBytes(Id3v2HeaderSize);
-    if (bytes.size() < Id3v2HeaderSize || !BeginsWith(bytes, Id3v2Magic)) return 0;
-    const auto header = Id3v2Header::Parse(bytes);
-    const bool hasFooter = header.version >= 4 && (header.flags & Id3v2Header::Footer);
-    return Id3v2HeaderSize + header.size + (hasFooter ? Id3v2FooterSize : 0);
+/// As far as the content sniffers look for frames; the tags passed over do not count.
+constexpr std::int64_t SearchWindow = 128 * 1024;
+/// A true frame has neighbours of its kind; false sync words in other data rarely have even one.
+constexpr int RunOfFrames = 3;
+/// Of a stream that does not tell its size, no more is passed over unseen than the largest tag that is read.
+constexpr auto LargestTag = static_cast<std::int64_t>(Id3v2HeaderSize + CId3v2Tag::MaxSize + Id3v2FooterSize);
+
+std::optional<Id3v2Header> ParseTagHeader(ByteSpan bytes) {
+    if (bytes.size() < Id3v2HeaderSize || !BeginsWith(bytes, Id3v2Magic)) return std::nullopt;
+    return Id3v2Header::Parse(bytes);
+}
+
+/// A tag amid other data is passed over only when its header is sound: "ID3" alone is three bytes of anything.
+bool IsSoundTagHeader(ByteSpan bytes, const Id3v2Header& header) {
+    const ByteSpan size = bytes.subspan(Id3v2HeaderSize - sizeof(std::uint32_t), sizeof(std::uint32_t));
+    return header.IsReadable() && std::ranges::all_of(size, [](std::uint8_t byte) { return byte < 0x80; });
+}
+
+/// Moves the reader, which began at `base` of the stream, on to `position`: a stream of a known size is seeked, else
+/// read through.
+void MoveTo(CStreamWrapper& stream, CStreamBitReader& bits, std::int64_t streamSize, std::int64_t& base,
+            std::int64_t position) {
+    if (streamSize > 0 && stream.SeekTo(static_cast<std::uint64_t>(position))) {
+        bits = CStreamBitReader(stream.Get());
+        base = position;
+    } else {
+        bits.SkipBits(BytesToBits(position - base) - bits.GetBitPosition());
+    }
 }
 
 }  // namespace
 
 std::int64_t SkipLeadingTags(CStreamWrapper& stream, CStreamBitReader& bits, std::int64_t streamSize) {
     constexpr int MaxTags = 8;  // Careless programs put a new tag in front of the old one.
-    // Of a stream that does not tell its size, no more is passed over unseen than the largest tag that is read.
-    constexpr auto LargestTag = static_cast<std::int64_t>(Id3v2HeaderSize + CId3v2Tag::MaxSize + Id3v2FooterSize);
     const std::int64_t reach = streamSize > 0 ? streamSize : LargestTag;
+    std::int64_t base = 0;
     std::int64_t skipped = 0;
     for (int tag = 0; tag < MaxTags; ++tag) {
-        const std::int64_t size = PeekTagSize(bits);
-        if (size == 0 || skipped + size > reach) break;
-        skipped += size;
-        if (streamSize > 0 && stream.SeekTo(skipped)) {
-            bits = CStreamBitReader(stream.Get());
-        } else {
-            bits.SkipBits(BytesToBits(size));
+        const auto header = ParseTagHeader(bits.PeekBytes(Id3v2HeaderSize));
+        if (!header) break;
+        const bool hasFooter = header->version >= 4 && (header->flags & Id3v2Header::Footer);
+        const auto size = static_cast<std::int64_t>(Id3v2HeaderSize + header->size);
+        if (skipped + size + static_cast<std::int64_t>(hasFooter ? Id3v2FooterSize : 0) > reach) break;
+        MoveTo(stream, bits, streamSize, base, skipped += size);
+        // A footer that the flags announce but that is not there is none: what stands there is the audio, or the
+        // start of another format.
+        if (hasFooter && BeginsWith(bits.PeekBytes(Id3v2FooterSize), Id3v2FooterMagic)) {
+            bits.SkipBits(BytesToBits(Id3v2FooterSize));
+            skipped += Id3v2FooterSize;
         }
     }
     return skipped;
 }
 
-bool BeginsAsFlac(CStreamWrapper stream) {
+bool HoldsOtherFormat(CStreamWrapper stream, std::uint64_t from) {
+    const std::int64_t streamSize = std::max<std::int64_t>(stream.GetSize(), 0);
+    if (!stream.SeekTo(from)) return false;
     CStreamBitReader bits(stream.Get());
-    SkipLeadingTags(stream, bits, std::max<std::int64_t>(stream.GetSize(), 0));
-    return bits.PeekBits(32) == FlacId;
+    auto base = static_cast<std::int64_t>(from);
+    std::int64_t left = SearchWindow;
+    std::int64_t stretchStart = 0;
+    bits.SetBitLimit(BytesToBits(left));
+    while (!bits.IsAtEnd()) {
+        const ByteSpan head = bits.PeekBytes(OtherFormatReach);
+        const std::int64_t position = base + bits.GetBitPosition() / 8;
+        if (const auto tag = ParseTagHeader(head); tag && IsSoundTagHeader(head, *tag)) {
+            const std::int64_t end = position + static_cast<std::int64_t>(Id3v2HeaderSize + tag->size);
+            if (streamSize > 0 ? end <= streamSize : end - position <= LargestTag) {
+                left -= (bits.GetBitPosition() - stretchStart) / 8;
+                MoveTo(stream, bits, streamSize, base, end);
+                stretchStart = bits.GetBitPosition();
+                bits.SetBitLimit(stretchStart + BytesToBits(left));
+                continue;
+            }
+        }
+        if (IsOtherFormatAt(head, static_cast<std::uint64_t>(position))) return true;
+        const auto frame = ParseAudioFrame(head);
+        if (frame && BeginsRunOfFrames(bits, *frame, RunOfFrames)) return false;
+        bits.SkipBits(8);
+    }
+    return false;
+}
+
+bool HoldsOtherFormat(CStreamWrapper stream) {
+    if (!stream.SeekTo(0)) return false;
+    CStreamBitReader bits(stream.Get());
+    const std::int64_t tagsSize = SkipLeadingTags(stream, bits, std::max<std::int64_t>(stream.GetSize(), 0));
+    return HoldsOtherFormat(stream, static_cast<std::uint64_t>(tagsSize));
 }
 
 }  // namespace kvds

@@ -146,12 +146,11 @@ HRESULT CMpegAudioReader::Read(Extraction& extraction) {
     CStreamBitReader bits(extraction.stream.Get());
     if (bits.PeekBits(32) == AdifId) return S_FALSE;  // The search would run to the end, or take noise for frames.
     const std::int64_t tagSize = SkipLeadingTags(extraction.stream, bits, size);
-    if (bits.PeekBits(32) == FlacId) return S_FALSE;  // Some programs tag FLAC as they tag MPEG audio.
     const bool isHuge = size > HugeStreamSize;
     if (size == 0) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(EndlessStreamWindow));
     if (isHuge) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(HugeStreamWindow));
     const FrameTotals totals = ScanFrames(bits, isFullScan);
-    if (totals.count == 0) return S_FALSE;
+    if (totals.count == 0 || HoldsOtherFormat(extraction.stream, static_cast<std::uint64_t>(tagSize))) return S_FALSE;
 
     CMetaDataSection audio;
     RETURN_IF_FAILED(extraction.target.AppendStream(StreamType::Audio, audio));

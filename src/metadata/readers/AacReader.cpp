@@ -120,10 +120,12 @@ bool CAacReader::Accepts(const std::wstring& mimeType) const {
 }
 
 HRESULT CAacReader::Read(Extraction& extraction) {
-    if (BeginsAsFlac(extraction.stream)) return S_OK;  // Its frames would pass for ADTS frames.
-    if (!extraction.stream.SeekTo(0)) return KV_E_CANNOT_SEEK;
     CStreamBitReader in(extraction.stream.Get());
-    return in.PeekBits(32) == AdifId ? ReadAdif(extraction, in) : ReadAdts(extraction, in);
+    if (in.PeekBits(32) == AdifId) return ReadAdif(extraction, in);
+    if (HoldsOtherFormat(extraction.stream)) return S_OK;  // Its data would pass for ADTS frames.
+    if (!extraction.stream.SeekTo(0)) return KV_E_CANNOT_SEEK;
+    CStreamBitReader frames(extraction.stream.Get());
+    return ReadAdts(extraction, frames);
 }
 
 }  // namespace kvds

@@ -5,6 +5,7 @@
 #include "foundation/text/Text.h"
 #include "metadata/mime/FormatNames.h"
 #include "metadata/mime/MediaClasses.h"
+#include "metadata/mime/MimeSniffers.h"
 #include "metadata/readers/Mp4StreamCallbacks.h"
 #include "metadata/readers/ReaderSupport.h"
 
@@ -55,9 +56,13 @@ const wchar_t* GetCodecName(std::uint32_t objectType) {
     return UnknownFormat;
 }
 
+const MP4FileType* FileTypeOf(const MP4MovieInfo& movie) {
+    return static_cast<const MP4FileType*>(MP4GetAtomPayload(movie.root, MP4BoxFileType));
+}
+
 /// NULL for a file that follows none of the product's profiles.
 const wchar_t* AudioProfileOf(MP4FileHandle* file, const MP4MovieInfo& movie) {
-    const auto* type = static_cast<const MP4FileType*>(MP4GetAtomPayload(movie.root, MP4BoxFileType));
+    const MP4FileType* type = FileTypeOf(movie);
     for (const auto& profile : AudioProfiles) {
         if (type && type->majorBrand == profile.majorBrand) return profile.name;
     }
@@ -110,6 +115,8 @@ HRESULT CMp4Reader::Read(Extraction& extraction) {
 
     MP4MovieInfo movie;
     MP4GetMovieInfo(file, &movie);  // stays zero for a file without a movie header
+    // A photo's tracks are its pictures and their previews.
+    if (const MP4FileType* type = FileTypeOf(movie); type && IsStillImageBrand(type->majorBrand.Text())) return S_OK;
     extraction.container.SetString(Key::ContainerFormat, ContainerFormatOf(extraction.mimeType));
     if (movie.timescale != 0) {
         SetQuantity(extraction.container, Key::Duration, DivideToNearest(movie.duration, movie.timescale));

@@ -153,7 +153,7 @@ TEST(Id3v2, FindsTagsAndRefusesBrokenOnes) {
         {"after an unknown version", "ID3\5" + Song(3, Title), Titled},
         {"appended", Audio + appended + V1{"v1"}.Block(), {{"Title", "end"}}},
         {"both", Song(3, Title) + appended, {{"Title", "T"}, {"Album", "Al"}}},
-        {"before a broken appended tag", Song(3, Title) + TagWithFooter(Frame4("PRIV", "")), Titled},
+        {"before a broken appended tag", Song(3, Title) + TagWithFooter(Frame4("PRIV", "x", 0x0080)), Titled},
         {"2.3 extended header", Song(3, "\0\0\0\6\0\0\0\0\0\0"s + Title, 0x40), Titled},
         {"2.4 extended header", Song(4, "\0\0\0\6\1\0"s + Title, 0x40), Titled},
         {"16 MiB", Tag(3, Title, (16 << 20) + 10), Titled},
@@ -163,7 +163,22 @@ TEST(Id3v2, FindsTagsAndRefusesBrokenOnes) {
         {"compressed 2.2", Song(2, Frame2("TT2", Text("T")), 0x40), Untitled},
         {"unknown frame flag", Song(3, Title + Frame3("PRIV", "x", 0x0001)), Untitled},
         {"frame beyond the tag", Song(3, Title + Frame3("PRIV", "xx").substr(0, 11)), Untitled},
-        {"frame of size 0", Song(3, Title + Frame3("PRIV", "")) + appended, {{"Title", "end"}}},
+    });
+}
+
+TEST(Id3v2, PassesOverFramesOfSize0) {
+    // As one media player writes the fields that the user left empty.
+    const std::string empty3 = Frame3("TENC", "") + Frame3("TCOP", "");
+    const std::string empty4 = Frame4("TENC", "") + Frame4("TCOP", "");
+    ExpectAll({
+        {"2.2", Song(2, Frame2("TEN", "") + Frame2("TT2", Text("T")) + Frame2("TCR", "")), Titled},
+        {"2.3", Song(3, empty3.substr(0, 10) + Title + empty3.substr(10)), Titled},
+        {"2.4", Song(4, empty4 + Frame4("TIT2", Text("T")) + Frame4("TOPE", "")), Titled},
+        {"all empty", Song(3, empty3), Untitled},
+        {"empty title", Song(3, Frame3("TIT2", "") + Frame3("TALB", Text("Al"))), {{"Title", Absent}, {"Album", "Al"}}},
+        {"before an appended tag",
+         Song(3, Title + empty3) + TagWithFooter(Frame4("TALB", Text("Al"))),
+         {{"Title", "T"}, {"Album", "Al"}}},
     });
 }
 

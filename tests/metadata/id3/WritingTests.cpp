@@ -186,7 +186,7 @@ TEST(Id3Writing, AnAppendedTagGoesOnlyWhenItsFramesAreAtTheStart) {
     const std::string appended = TagWithFooter(Private);
     const std::string other = Frame4("PRIV", "other");
     const std::string moved = Tag(4, Private + Composer, 1024);
-    const std::string broken = TagWithFooter(Frame4("PRIV", ""));
+    const std::string broken = TagWithFooter(Frame4("PRIV", "x", 0x0080));
     const struct {
         const char* what;
         std::string before, after;
@@ -220,9 +220,15 @@ TEST(Id3Writing, ARemovalThatAnAppendedTagWouldUndoFails) {
     }
 }
 
+TEST(Id3Writing, LeavesOutFramesOfSize0AndKeepsTheRest) {
+    const std::string empty = Frame3("TENC", "") + Frame3("TCOP", "");
+    const std::string song = Tag(3, empty.substr(0, 10) + Private + empty.substr(10), 500) + Audio;
+    EXPECT_TRUE(Same(Retagged(song), Tag(3, Private + Composer, 500) + Audio));
+    EXPECT_TRUE(Same(Written(song, Read(song)), song));
+}
+
 TEST(Id3Writing, ATagThatCannotBeRewrittenLeavesTheWholeStreamAlone) {
     const std::pair<const char*, std::string> tags[] = {
-        {"frame of size 0", Tag(3, Composer + Frame3("PRIV", ""))},
         {"unknown flag", Tag(3, Composer, 0, 0x01)},
         {"unknown version", Tag(5, Composer)},
         {"longer than the stream", Tag(3, Composer, 20'000).substr(0, 99)},

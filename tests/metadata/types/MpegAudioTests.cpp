@@ -71,12 +71,15 @@ TEST(MpegAudio, TakesNoFramesFromWhatSurroundsTheAudio) {
     const Bytes picture = Fixture(L"cover.jpg");
     const Bytes utf16Tag = ToBytes("TAG\xFF\xFE") + Repeat({'A', 0}, 200);
     const Values expected = ValuesOf(StreamOf(Extract(song, L"song.mp3"), 0));
-    for (const Bytes& content : {song + picture, song + utf16Tag, Resized(picture, 20'000) + song}) {
+    for (const Bytes& content : {song + picture, song + utf16Tag}) {
         const auto metaData = Extract(content, L"song.mp3");
         EXPECT_VALUES(MainOf(metaData), {{"ContainerFormat", "MP3"}, {"Duration", "20"}});
         EXPECT_EQ(ValuesOf(StreamOf(metaData, 0)), expected);
     }
-    EXPECT_EQ(StreamCountOf(Extract(picture, L"picture.mp3")), 0);
+    // What begins as a picture is one, whatever follows it.
+    for (const Bytes& content : {picture, Resized(picture, 20'000) + song}) {
+        EXPECT_EQ(StreamCountOf(Extract(content, L"picture.mp3")), 0);
+    }
 }
 
 TEST(MpegAudio, SkipsStackedTagsButNotOneThatClaimsMoreThanTheFile) {
