@@ -31,6 +31,44 @@ class Containers(harness.TestCase):
                     section, key, value = line.split(" ", 2)
                     self.assertEqual(sections[int(section) + 1].get(key), value, f"{section} {key}")
 
+    def describe(self):
+        """The values that kvds prints for each file of the folder, those of its streams included."""
+        blocks = self.kvds("meta", self.folder).stdout.rstrip().split("\n\n")[1:]
+        files = [dict(re.findall(r"^ +(\w+) +(.*)$", block, re.M)) for block in blocks]
+        return {re.split(r"[\\/]", block.splitlines()[0])[-1]: values for block, values in zip(blocks, files)}
+
+    def test_still_pictures_in_boxes_are_neither_movies_nor_music(self):
+        """They are plain items, as files of formats that the library does not know; the major brand tells them."""
+        picture = self.folder / "picture.png"
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=size=64x48", "-frames:v", "1", picture)
+        harness.tool("heif-enc", "-o", self.folder / "photo.heic", picture)
+        harness.tool("heif-enc", "--avif", "-o", self.folder / "photo.avif", picture)
+        harness.tool("opj_compress", "-i", picture, "-o", self.folder / "photo.jp2")
+        picture.unlink()
+        plain, movie, music = ("object.item", None), ("object.item.videoItem.movie", "video/mp4"), \
+            ("object.item.audioItem.musicTrack", "audio/mp4")
+        expected = {name: (*plain, 0) for name in ("photo.heic", "photo.avif", "photo.jp2")}
+
+        video = "-f", "lavfi", "-i", "color=size=32x32:duration=1", "-c:v", "mpeg4"
+        audio = "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac"
+        brands = "heic heix heim heis hevc hevx mif1 msf1 avif avis jp2 jpx jpm jxl crx".split()
+        for number, brand in enumerate(brands):
+            # Raw photos hold their pictures and previews as video tracks.
+            harness.tool("ffmpeg", "-v", "error", *(video if number % 2 else audio), "-brand", brand.ljust(4),
+                         "-f", "mp4", self.folder / brand)
+            expected[brand] = (*plain, 0)
+        for brand, options, kind in (("isom", video, movie), ("mp42", video, movie), ("M4V ", video, movie),
+                                     ("3gp4", video, movie), ("qt  ", video, movie), ("M4A ", audio, music),
+                                     ("mp41", audio, music)):
+            harness.tool("ffmpeg", "-v", "error", *options, "-brand", brand, "-f", "mp4", self.folder / brand.strip())
+            expected[brand.strip()] = (*kind, 1)
+
+        described = self.describe()
+        self.assertCountEqual(described, expected)
+        for name, values in described.items():
+            with self.subTest(name):
+                streams = int(values["NumberOfVideoStreams"]) + int(values["NumberOfAudioStreams"])
+                self.assertEqual((values["UPnPMediaClass"], values.get("MimeType"), streams), expected[name])
 
 if __name__ == "__main__":
     unittest.main()

@@ -107,6 +107,88 @@ class Id3(harness.TestCase):
                 self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
                 self.assertTrue(song.read_bytes() == content)
 
+    def test_leaves_other_formats_behind_tags_zeros_or_junk_as_they_were_whatever_their_name(self):
+        """Another format's signature anywhere before the frames that the writers find makes the file that format's."""
+        tag = id3.ID3()
+        tag.add(id3.TIT2(encoding=id3.Encoding.UTF8, text="Old"))
+        tag = self.tag_bytes(tag)
+        no_footer = bytearray(tag)
+        no_footer[5] |= 0x10  # ID3v2.4's flag of a footer
+        shapes = {"zeros": tag + bytes(100), "junk": tag + random.Random(6).randbytes(1000),
+                  "a footer that is not there": bytes(no_footer), "nine tags": tag * 9}
+        made = {song: (song.read_bytes(), shapes) for song in map(self.sine, ("song.flac", "song.wv", "song.tta"))}
+        # MP3 in CAF, with zeros in front and no tag
+        caf = self.sine("song.caf", "-c:a", "libmp3lame")
+        made[caf] = caf.read_bytes(), {"zeros": bytes(100)}
+        for song, (audio, befores) in made.items():
+            for shape, before in befores.items():
+                for name in song.name, song.name + ".mp3":
+                    with self.subTest(song=name, shape=shape):
+                        written = self.folder / name
+                        written.write_bytes(before + audio)
+                        self.assertEqual(self.retag(written, "Title=New"), "0x00000000")
+                        self.assertTrue(written.read_bytes() == before + audio)
+
+    def test_leaves_disc_images_that_hold_mp3_files_as_they_were_whatever_their_name(self):
+        """The frames of the songs on it lie behind the image's volume descriptors."""
+        song = self.folder / "song.mp3"
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=5", song)
+        photo = self.folder / "photo.jpg"
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=size=64x48", "-frames:v", "1", photo)
+        for kind, options in ("ISO 9660", ()), ("UDF", ("-udf",)):
+            image = self.folder / "film"
+            harness.tool("genisoimage", "-quiet", *options, "-V", "FILM", "-o", image, song, photo)
+            content = image.read_bytes()
+            for name in "film", "film.iso", "film.img", "film.mp3":
+                with self.subTest(kind=kind, name=name):
+                    named = image.rename(self.folder / name)
+                    shown = self.kvds("meta", named).stdout
+                    self.assertNotRegex(shown, r"\b(Duration|ContainerFormat|SamplingRate)\b")
+                    if not name.endswith(".mp3"):
+                        self.assertNotRegex(shown, r"\bMimeType\b")
+                        self.assertRegex(shown, r"\bUPnPMediaClass +object\.item\n")
+                    self.assertEqual(self.retag(named, "Title=New"), "0x00000000")
+                    self.assertTrue(named.read_bytes() == content)
+                    self.assertIn("SONG.MP3", harness.tool("isoinfo", "-l", "-i", named))
+                    image = named
+
+    def test_reads_and_writes_tags_that_hold_frames_of_size_0(self):
+        """One media player writes such a frame for each field that the user left empty. They hold no value; the
+        rewritten tag is what it would be without them."""
+        def syncsafe(size):
+            return ((size & 0x7F) | (size & 0x3F80) << 1).to_bytes(4, "big")  # for the sizes here
+
+        def frame(version, name, data=b""):
+            return name.encode() + (syncsafe if version == 4 else lambda size: size.to_bytes(4, "big"))(len(data)) \
+                + b"\0\0" + data
+
+        def text(value):
+            return b"\0" + value.encode("latin-1")
+
+        audio = self.sine("plain.mp3", "-id3v2_version", "0").read_bytes()
+        for version in 3, 4:
+            with self.subTest(version=version):
+                frames = [frame(version, "TENC"), frame(version, "TIT2", text("Emit and exude")),
+                          frame(version, "TPE1", text("she")), frame(version, "TCOP"),
+                          frame(version, "TALB", text("Album")), frame(version, "TRCK", text("4")),
+                          frame(version, "TDRC" if version == 4 else "TYER", text("2004")), frame(version, "TOPE")]
+                body = b"".join(frames) + bytes(200)
+                song = self.folder / f"empty frames {version}.mp3"
+                song.write_bytes(b"ID3" + bytes([version, 0, 0]) + syncsafe(len(body)) + body + audio)
+                shown = self.kvds("meta", song).stdout
+                for key, value in ("Title", "Emit and exude"), ("Creator", "she"), ("Album", "Album"), \
+                        ("TrackNumber", "4"), ("ProductionYear", "2004"):
+                    self.assertRegex(shown, rf"\b{key} +{value}\n")
+
+                self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                written = frames_of(song)
+                self.assertEqual(str(written.pop("TIT2")), "New")
+                self.assertEqual({name: str(value) for name, value in written.items()},
+                                 {"TPE1": "she", "TALB": "Album", "TRCK": "4", "TDRC": "2004", "TLEN": "1000"})
+                self.assertNotIn(b"TENC", song.read_bytes())
+                self.assertEqual(probe(song)["format"]["tags"]["title"], "New")
+                self.assertTrue(audio_of(song) == audio)
+
     def test_tags_mp3_files_whose_first_frame_does_not_begin_them(self):
         """Junk, a cut frame, zeros or another program's tag in front: the frames are found as a player finds them,
         and whatever stands in front of them stays there."""

@@ -38,5 +38,31 @@ class Samples(harness.TestCase):
                 self.assertEqual(int(values["NumberOfChannels"]), audio["channels"])
                 self.assertAlmostEqual(int(values["BitRate"]), int(audio["bit_rate"]), delta=1000)
 
+    def test_formats_whose_data_passes_for_adts_frames_are_plain_items(self):
+        """Their signature comes first; however many frames seem to follow it, they are no ADTS or MPEG audio."""
+        adts = self.folder / "adts"
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=2", "-c:a", "aac", "-f", "adts",
+                     adts)
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=2", "-c:a", "wavpack",
+                     self.folder / "song.wv")
+        frames = adts.read_bytes()
+        asf = bytes.fromhex("3026B2758E66CF11A6D900AA0062CE6C")
+        signatures = [b"wvpk", b"MAC \x96\x0f", b"TTA1", b"MPCK", b"MP+\x07", b"fLaC", b"caff", b"FLV\x01",
+                      b"\x1a\x45\xdf\xa3", asf, b"RIFF\0\0\0\0RMP3"]
+        for number, signature in enumerate(signatures):
+            for name in f"other {number}", f"other {number}.aac":
+                (self.folder / name).write_bytes(signature.ljust(32, b"\0") + frames)
+
+        for name, values in self.describe(self.folder).items():
+            with self.subTest(name):
+                streams = int(values["NumberOfAudioStreams"])
+                if name == "adts":
+                    self.assertEqual((values["MimeType"], streams), ("audio/x-aac", 1))
+                elif name.endswith(".aac"):
+                    self.assertEqual((values["MimeType"], streams), ("audio/x-aac", 0))
+                else:
+                    self.assertEqual((values.get("MimeType"), values["UPnPMediaClass"], streams),
+                                     (None, "object.item", 0))
+
 
 unittest.main()
