@@ -135,9 +135,19 @@ class Id3(harness.TestCase):
         harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=5", song)
         photo = self.folder / "photo.jpg"
         harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=size=64x48", "-frames:v", "1", photo)
-        for kind, options in ("ISO 9660", ()), ("UDF", ("-udf",)):
+        # A bare UDF volume, with a second of MP3 where its descriptors leave room
+        udf = self.folder / "udf"
+        udf.write_bytes(bytes(2 << 20))
+        harness.tool("mkudffs", "--media-type=hd", "--blocksize=2048", udf)
+        second = self.sine("second.mp3").read_bytes()
+        self.assertLess(len(second), 12 * 2048)
+        udf.write_bytes(udf.read_bytes()[:20 * 2048] + second + udf.read_bytes()[20 * 2048 + len(second):])
+        for kind, options in ("ISO 9660", ()), ("ISO 9660 and UDF", ("-udf",)), ("UDF", None):
             image = self.folder / "film"
-            harness.tool("genisoimage", "-quiet", *options, "-V", "FILM", "-o", image, song, photo)
+            if options is None:
+                udf.rename(image)
+            else:
+                harness.tool("genisoimage", "-quiet", *options, "-V", "FILM", "-o", image, song, photo)
             content = image.read_bytes()
             for name in "film", "film.iso", "film.img", "film.mp3":
                 with self.subTest(kind=kind, name=name):
@@ -149,7 +159,8 @@ class Id3(harness.TestCase):
                         self.assertRegex(shown, r"\bUPnPMediaClass +object\.item\n")
                     self.assertEqual(self.retag(named, "Title=New"), "0x00000000")
                     self.assertTrue(named.read_bytes() == content)
-                    self.assertIn("SONG.MP3", harness.tool("isoinfo", "-l", "-i", named))
+                    if options is not None:
+                        self.assertIn("SONG.MP3", harness.tool("isoinfo", "-l", "-i", named))
                     image = named
 
     def test_reads_and_writes_tags_that_hold_frames_of_size_0(self):
