@@ -1,6 +1,7 @@
 #include "foundation/FileTime.h"
 #include "foundation/com/ValueTypes.h"
 #include "foundation/properties/KeyLists.h"
+#include "foundation/text/Text.h"
 #include "support/MetaData.h"
 #include "support/Test.h"
 
@@ -42,6 +43,56 @@ TEST(PropertyHelper, ADateHasItsCalendarFieldsAndAFailedSetterChangesNothing) {
         numbers.push_back(fields.GetLongField(name));
     }
     EXPECT_THAT(numbers, ElementsAre(2006, 11, 16, 12, 34, 56));
+}
+
+TEST(PropertyHelper, AValueOfAnotherTypeIsConvertedAsVariantChangeTypeConvertsIt) {
+    const SYSTEMTIME calendar{2000, 1, 0, 1, 12, 0, 0, 789};
+    FILETIME noon{};
+    ASSERT_TRUE(SystemTimeToFileTime(&calendar, &noon));
+    const auto values = MainOf(CreateMetaData());
+    ASSERT_TRUE(values.SetString(L"year", L" 1999 ") && values.SetString(L"track", L"7/12") &&
+                values.SetString(L"blank", L"") && values.SetString(L"date", L"2021-05-06 07:08:09") &&
+                values.SetLong(L"day", 36526) && values.SetLong(L"ancient", -200000) &&
+                values.SetDouble(L"half", 2.5) && values.SetBoolean(L"true", true) &&
+                values.SetInt64(L"big", 1LL << 40) && values.SetDateTime(L"noon", noon) &&
+                values.SetDimension(L"size", {4, 3}));
+
+    const auto shown = [](HRESULT result, const std::wstring& value) {
+        return result == S_OK ? value : Format(L"%08lX", static_cast<unsigned long>(result));
+    };
+    const auto asLong = [&](const wchar_t* name) {
+        long number = -1;
+        const HRESULT result = values.ConvertLong(name, number);
+        return shown(result, std::to_wstring(number));
+    };
+    const auto asText = [&](const wchar_t* name) {
+        std::wstring text = L"?";
+        const HRESULT result = values.ConvertString(name, text);
+        return shown(result, text);
+    };
+    const auto asTime = [&](const wchar_t* name) {
+        FILETIME time{};
+        SYSTEMTIME parts{};
+        const HRESULT result = values.ConvertDateTime(name, time);
+        FileTimeToSystemTime(&time, &parts);
+        return shown(result, Format(L"%04d-%02d-%02d %02d:%02d:%02d.%03d", parts.wYear, parts.wMonth, parts.wDay,
+                                    parts.wHour, parts.wMinute, parts.wSecond, parts.wMilliseconds));
+    };
+
+    std::vector<std::wstring> numbers;
+    for (const wchar_t* name :
+         {L"year", L"track", L"blank", L"day", L"half", L"true", L"big", L"noon", L"size", L"none"}) {
+        numbers.push_back(asLong(name));
+    }
+    EXPECT_THAT(numbers, ElementsAre(L"1999", L"80020005", L"80020005", L"36526", L"2", L"-1", L"8002000A", L"36526",
+                                     L"80020005", L"00000001"));
+    std::vector<std::wstring> texts;
+    for (const wchar_t* name : {L"year", L"day", L"big", L"size", L"none"}) texts.push_back(asText(name));
+    EXPECT_THAT(texts, ElementsAre(L" 1999 ", L"36526", L"1099511627776", L"80020005", L"00000001"));
+    std::vector<std::wstring> times;
+    for (const wchar_t* name : {L"noon", L"date", L"day", L"ancient", L"size", L"none"}) times.push_back(asTime(name));
+    EXPECT_THAT(times, ElementsAre(L"2000-01-01 12:00:00.789", L"2021-05-06 07:08:09.000", L"2000-01-01 00:00:00.000",
+                                   L"8002000A", L"80020005", L"00000001"));
 }
 
 TEST(PropertyHelper, WithoutAContainerAnswersWithDefaults) {

@@ -22,6 +22,29 @@ bool CPropertyHelper::SetValue(const wchar_t* name, IKVCFPropertyValue* value) c
     return container_ && value && SUCCEEDED(container_->SetValue(Bstr(name).Get(), value));
 }
 
+namespace {
+
+template <class Content>
+HRESULT Convert(const ComPtr<IKVCFPropertyValue>& value, Content& content,
+                HRESULT (CPropertyValue::*convert)(Content&) const) {
+    content = Content{};
+    return value ? (CPropertyValue(value).*convert)(content) : S_FALSE;
+}
+
+}  // namespace
+
+HRESULT CPropertyHelper::ConvertString(const wchar_t* name, std::wstring& text) const {
+    return Convert(GetValue(name), text, &CPropertyValue::ConvertToString);
+}
+
+HRESULT CPropertyHelper::ConvertLong(const wchar_t* name, long& number) const {
+    return Convert(GetValue(name), number, &CPropertyValue::ConvertToLong);
+}
+
+HRESULT CPropertyHelper::ConvertDateTime(const wchar_t* name, FILETIME& time) const {
+    return Convert(GetValue(name), time, &CPropertyValue::ConvertToDateTime);
+}
+
 HRESULT CPropertyHelper::GetNames(std::vector<std::wstring>& names) const try {
     if (!container_) return HRESULT_FROM_WIN32(ERROR_INVALID_FUNCTION);
     names.clear();

@@ -46,6 +46,12 @@ public:
     FILETIME GetDateTime(const wchar_t* name) const { return Read(name).GetDateTime(); }
     Dimension GetDimension(const wchar_t* name) const { return Read(name).GetDimension(); }
 
+    /// The value as a writer takes it for a key of the type: converted when it has another type, as
+    /// CPropertyValue::ConvertToString and the others convert it. S_FALSE, and empty or 0, when there is none.
+    HRESULT ConvertString(const wchar_t* name, std::wstring& text) const;
+    HRESULT ConvertLong(const wchar_t* name, long& number) const;
+    HRESULT ConvertDateTime(const wchar_t* name, FILETIME& time) const;
+
     bool SetString(const wchar_t* name, const wchar_t* text) const { return Write(name, factory_.CreateString(text)); }
     bool SetString(const wchar_t* name, const std::wstring& text) const { return SetString(name, text.c_str()); }
     bool SetLong(const wchar_t* name, long number) const { return Write(name, factory_.CreateLong(number)); }

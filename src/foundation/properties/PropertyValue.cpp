@@ -126,6 +126,99 @@ bool CPropertyValue::SetDateTime(FILETIME time) const {
            field(Field::Second).SetLong(calendar.wSecond);
 }
 
+HRESULT CPropertyValue::ConvertToString(std::wstring& text) const {
+    text.clear();
+    if (const auto kind = GetKind(); kind == ValueKindString || kind == ValueKindText) {
+        text = GetString();
+        return S_OK;
+    }
+    Variant converted;
+    RETURN_IF_FAILED(ChangeType(VT_BSTR, converted));
+    text.assign(NullToEmpty(V_BSTR(&converted)), SysStringLen(V_BSTR(&converted)));
+    return S_OK;
+}
+
+HRESULT CPropertyValue::ConvertToLong(long& number) const {
+    number = 0;
+    if (GetKind() == ValueKindLong) {
+        number = GetLong();
+        return S_OK;
+    }
+    Variant converted;
+    RETURN_IF_FAILED(ChangeType(VT_I4, converted));
+    number = V_I4(&converted);
+    return S_OK;
+}
+
+HRESULT CPropertyValue::ConvertToDateTime(FILETIME& time) const {
+    time = {};
+    if (IsDateTime()) {
+        time = GetDateTime();
+        return S_OK;
+    }
+    Variant converted;
+    RETURN_IF_FAILED(ChangeType(VT_DATE, converted));
+    // A DATE reaches back before 1601, where a FILETIME does not.
+    SYSTEMTIME calendar{};
+    if (!VariantTimeToSystemTime(V_DATE(&converted), &calendar) || !SystemTimeToFileTime(&calendar, &time)) {
+        return DISP_E_OVERFLOW;
+    }
+    return S_OK;
+}
+
+std::optional<KVCFValueKind> CPropertyValue::GetKind() const {
+    ComPtr<IKVCFPropertyType> type;
+    KVCFValueKind kind{};
+    if (!value_ || FAILED(value_->GetType(&type)) || !type || FAILED(type->GetKind(&kind))) return std::nullopt;
+    return kind;
+}
+
+bool CPropertyValue::IsDateTime() const {
+    return GetTypeName() == ValueType::DateTime;
+}
+
+HRESULT CPropertyValue::ToVariant(Variant& variant) const {
+    VARIANT* own = variant.Put();
+    switch (GetKind().value_or(ValueKindList)) {
+    case ValueKindString:
+    case ValueKindText:
+        V_BSTR(own) = Bstr(GetString()).Detach();
+        V_VT(own) = VT_BSTR;
+        return V_BSTR(own) ? S_OK : E_OUTOFMEMORY;
+    case ValueKindLong:
+        V_VT(own) = VT_I4;
+        V_I4(own) = GetLong();
+        return S_OK;
+    case ValueKindBoolean:
+        V_VT(own) = VT_BOOL;
+        V_BOOL(own) = ToVariantBool(GetBoolean());
+        return S_OK;
+    case ValueKindInt64:
+        V_VT(own) = VT_I8;
+        V_I8(own) = GetInt64();
+        return S_OK;
+    case ValueKindDouble:
+        V_VT(own) = VT_R8;
+        V_R8(own) = GetDouble();
+        return S_OK;
+    default: break;
+    }
+
+    const FILETIME time = GetDateTime();
+    SYSTEMTIME calendar{};
+    if (!IsDateTime() || !FileTimeToSystemTime(&time, &calendar) || !SystemTimeToVariantTime(&calendar, &V_DATE(own))) {
+        return DISP_E_TYPEMISMATCH;
+    }
+    V_VT(own) = VT_DATE;
+    return S_OK;
+}
+
+HRESULT CPropertyValue::ChangeType(VARTYPE type, Variant& converted) const {
+    Variant own;
+    RETURN_IF_FAILED(ToVariant(own));
+    return VariantChangeType(converted.Put(), &own, 0, type);
+}
+
 std::wstring CPropertyValue::GetTypeName() const {
     ComPtr<IKVCFPropertyType> type;
     Bstr name;
@@ -134,11 +227,7 @@ std::wstring CPropertyValue::GetTypeName() const {
 }
 
 std::wstring CPropertyValue::ToString() const {
-    ComPtr<IKVCFPropertyType> type;
-    KVCFValueKind kind{};
-    if (!value_ || FAILED(value_->GetType(&type)) || !type || FAILED(type->GetKind(&kind))) return {};
-
-    switch (kind) {
+    switch (GetKind().value_or(ValueKindList)) {
     case ValueKindString:
     case ValueKindText: return GetString();
     case ValueKindLong: return Format(L"%ld", GetLong());

@@ -3,9 +3,11 @@
 #include <KVCommonFramework.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "foundation/com/Result.h"
+#include "foundation/com/Variant.h"
 
 namespace kvds {
 
@@ -61,13 +63,31 @@ public:
     /// The time is taken as given, without regard to time zones.
     bool SetDateTime(FILETIME time) const;
 
+    /// What a value of another type becomes, converted as VariantChangeType converts it; a value of the type is taken
+    /// as it is. A value that does not convert gives VariantChangeType's failure, and one without a VARIANT form (a
+    /// list, a dimension) DISP_E_TYPEMISMATCH. A date-time converts as a DATE, to the second.
+    HRESULT ConvertToString(std::wstring& text) const;
+    HRESULT ConvertToLong(long& number) const;
+    HRESULT ConvertToDateTime(FILETIME& time) const;
+
     std::wstring GetTypeName() const;
     /// The text form of a string, number or Boolean; empty for lists and compound values.
     std::wstring ToString() const;
 
 private:
+    std::optional<KVCFValueKind> GetKind() const;
+    bool IsDateTime() const;
+    /// The value as a VARIANT of its own type.
+    HRESULT ToVariant(Variant& variant) const;
+    HRESULT ChangeType(VARTYPE type, Variant& converted) const;
+
     ComPtr<IKVCFPropertyValue> value_;
 };
+
+/// Whether the result is a value's refusal to be converted to the type that it was asked for.
+constexpr bool IsUnconvertible(HRESULT result) {
+    return result == DISP_E_TYPEMISMATCH || result == DISP_E_OVERFLOW;
+}
 
 /// The named fields of a compound value. The factory, which only the typed setters need, must outlive it.
 class CStructuredValue {

@@ -47,9 +47,16 @@ HRESULT WriteAttribute(IWMHeaderInfo3* header, const Attribute& attribute, const
     if (index ? unchanged.Contains(attribute.key) : derived.Contains(attribute.key)) return S_OK;
     if (!section.Has(attribute.key)) return index ? header->DeleteAttribute(WholeFile, *index) : S_OK;
 
-    const std::wstring text =
-        TrimWideString(attribute.source == Source::Number ? std::to_wstring(section.GetLong(attribute.key))
-                                                          : section.GetString(attribute.key));
+    // A value of another type than its key's is converted; the editor is not flushed after one that does not convert.
+    std::wstring text;
+    if (attribute.source == Source::Number) {
+        long number = 0;
+        RETURN_IF_FAILED(section.ConvertLong(attribute.key, number));
+        text = std::to_wstring(number);
+    } else {
+        RETURN_IF_FAILED(section.ConvertString(attribute.key, text));
+        text = TrimWideString(text);
+    }
     const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
     const auto size = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
     if (index) return header->ModifyAttribute(WholeFile, *index, WMT_TYPE_STRING, DefaultLanguage, bytes, size);

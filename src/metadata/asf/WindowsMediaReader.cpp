@@ -72,8 +72,13 @@ bool IsUnchanged(IAsfHeaderParser* header, const HeaderProperty& property, const
     const auto text = ReadProperty(header, property);
     if (!section.Has(property.key)) return !text;
     if (!text) return false;
-    return property.IsNumber() ? section.GetLong(property.key) == LeadingNumber(*text)
-                               : section.GetString(property.key) == *text;
+    // As the writer takes the value: the text "1998" is the year of "1998-05-01". One that does not convert is a
+    // change, which the writer refuses.
+    long number = 0;
+    std::wstring given;
+    if (property.IsNumber())
+        return SUCCEEDED(section.ConvertLong(property.key, number)) && number == LeadingNumber(*text);
+    return SUCCEEDED(section.ConvertString(property.key, given)) && given == *text;
 }
 
 /// The keys that the section has, or lacks, just as the file reads. Writing those could only lose what reading does not

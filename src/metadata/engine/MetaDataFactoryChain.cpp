@@ -124,10 +124,16 @@ HRESULT CMetaDataFactoryChain::WriteToStream(IStream* stream, CMediaMetaData& so
 }
 
 HRESULT CMetaDataFactoryChain::WriteToUri(BSTR uri, CMediaMetaData& source) {
-    return Run(nullptr, [&](CMetaDataFactory& factory) {
+    // Of the writers' failures only a value that does not convert to its key's type fails the write: the caller would
+    // take it for written.
+    HRESULT refused = S_OK;
+    const HRESULT result = Run(nullptr, [&](CMetaDataFactory& factory) {
         const bool isWriter = factory.GetCapabilities() & CMetaDataFactory::WritesToUri;
-        return isWriter ? factory.WriteToUri(uri, source) : E_NOTIMPL;
+        const HRESULT written = isWriter ? factory.WriteToUri(uri, source) : E_NOTIMPL;
+        if (IsUnconvertible(written)) refused = written;
+        return written;
     });
+    return FAILED(refused) ? refused : result;
 }
 
 std::vector<CMetaDataFactoryChain::Entry>::iterator CMetaDataFactoryChain::Find(const CMetaDataFactory* factory) {

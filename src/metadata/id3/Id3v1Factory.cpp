@@ -81,19 +81,29 @@ void ApplyBlock(const Id3v1Block& block, const CMetaDataSection& section) {
     if (const long year = LeadingNumber(GetText(block.year)); year > 0) section.SetLong(Key::ProductionYear, year);
 }
 
-Id3v1Block BuildBlock(const CMetaDataSection& section) {
-    Id3v1Block block;
-    PutText(block.title, section.GetString(Key::Title));
-    PutText(block.artist, section.GetString(Key::Creator));
-    PutText(block.album, section.GetString(Key::Album));
-    PutText(std::span(block.comment).first(ShortCommentSize), section.GetString(Key::Comment));
+/// A value of another type than its key's is converted; one that does not convert fails.
+HRESULT BuildBlock(const CMetaDataSection& section, Id3v1Block& block) {
+    const std::pair<const wchar_t*, std::span<char>> texts[] = {
+        {Key::Title, block.title},
+        {Key::Creator, block.artist},
+        {Key::Album, block.album},
+        {Key::Comment, std::span(block.comment).first(ShortCommentSize)},
+    };
+    std::wstring text;
+    for (const auto& [key, field] : texts) {
+        RETURN_IF_FAILED(section.ConvertString(key, text));
+        PutText(field, text);
+    }
+    RETURN_IF_FAILED(section.ConvertString(Key::Genre, text));
+    block.genre = FindId3Genre(text);
 
-    const long year = section.GetLong(Key::ProductionYear);
+    long year = 0;
+    long track = 0;
+    RETURN_IF_FAILED(section.ConvertLong(Key::ProductionYear, year));
+    RETURN_IF_FAILED(section.ConvertLong(Key::TrackNumber, track));
     if (year >= FirstYear && year <= LastYear) PutText(block.year, std::to_wstring(year));
-    const long track = section.GetLong(Key::TrackNumber);
     if (std::in_range<std::uint8_t>(track)) block.comment[TrackIndex] = static_cast<char>(track);
-    block.genre = FindId3Genre(section.GetString(Key::Genre));
-    return block;
+    return S_OK;
 }
 
 }  // namespace
@@ -119,11 +129,13 @@ HRESULT CId3v1Factory::PlanEdits(CStreamWrapper stream, const CMetaDataSection& 
     Id3v1Block old;
     const HRESULT found = ReadBlock(content, size, old);
     RETURN_IF_FAILED(found);
+    Id3v1Block block;
+    RETURN_IF_FAILED(BuildBlock(section, block));
 
     Edit& edit = edits.emplace_back();
     edit.size = found == S_OK ? Id3v1Size : 0;
     edit.offset = size - edit.size;
-    if (const Id3v1Block block = BuildBlock(section); block != Id3v1Block()) {
+    if (block != Id3v1Block()) {
         edit.bytes.resize(sizeof block);
         std::memcpy(edit.bytes.data(), &block, sizeof block);
     }

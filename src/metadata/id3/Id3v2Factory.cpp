@@ -106,7 +106,7 @@ HRESULT CId3v2Factory::PlanEdits(CStreamWrapper stream, const CMetaDataSection& 
     PlacedTag appended;
     RETURN_IF_FAILED(ReadTags(stream, leading, appended));
     const bool cutsAppended = appended.Exists() && MoveFramesToStart(appended, leading);
-    WriteId3v2Fields(section, leading.tag);
+    RETURN_IF_FAILED(WriteId3v2Fields(section, leading.tag));
     // A tag that stays at the end would still give what the caller removed.
     if (appended.Exists() && !cutsAppended && ShowsThrough(appended.tag, leading.tag)) return E_FAIL;
     if (!cutsAppended && !leading.tag.IsModified() && leading.tag.GetFrameCount() > 0) return S_OK;

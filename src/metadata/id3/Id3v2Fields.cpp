@@ -64,14 +64,20 @@ std::optional<Value> ValueIn(const std::vector<CId3v2Frame*>& frames, Kind kind)
     }
 }
 
-std::optional<Value> ValueIn(const CMetaDataSection& section, const Field& field) {
-    if (!section.Has(field.key)) return std::nullopt;
-    switch (field.kind) {
-    case Kind::Text:
-    case Kind::Genre: return TrimWideString(section.GetString(field.key));
-    case Kind::Comment: return CWideString(section.GetString(field.key).c_str());
-    default: return section.GetLong(field.key);
+/// A value of another type than the field's is converted; one that does not convert fails.
+HRESULT ValueIn(const CMetaDataSection& section, const Field& field, std::optional<Value>& value) {
+    value.reset();
+    if (!section.Has(field.key)) return S_OK;
+    if (field.kind == Kind::Text || field.kind == Kind::Genre || field.kind == Kind::Comment) {
+        std::wstring text;
+        RETURN_IF_FAILED(section.ConvertString(field.key, text));
+        value = field.kind == Kind::Comment ? CWideString(text.c_str()) : TrimWideString(text);
+        return S_OK;
     }
+    long number = 0;
+    RETURN_IF_FAILED(section.ConvertLong(field.key, number));
+    value = number;
+    return S_OK;
 }
 
 CWideString ToFrameText(const Value& value, Kind kind) {
@@ -102,10 +108,11 @@ void ReadId3v2Fields(const CId3v2Tag& tag, const CMetaDataSection& section) {
     }
 }
 
-void WriteId3v2Fields(const CMetaDataSection& section, CId3v2Tag& tag) {
+HRESULT WriteId3v2Fields(const CMetaDataSection& section, CId3v2Tag& tag) {
     for (const Field& field : Fields) {
         std::vector<CId3v2Frame*> frames = FindFrames(tag, field);
-        const std::optional<Value> value = ValueIn(section, field);
+        std::optional<Value> value;
+        RETURN_IF_FAILED(ValueIn(section, field, value));
         if (value == ValueIn(frames, field.kind)) continue;
 
         if (frames.empty()) frames.push_back(AddFrame(tag, field));
@@ -117,6 +124,7 @@ void WriteId3v2Fields(const CMetaDataSection& section, CId3v2Tag& tag) {
             }
         }
     }
+    return S_OK;
 }
 
 bool ShowsThrough(const CId3v2Tag& behind, const CId3v2Tag& front) {

@@ -81,6 +81,21 @@ std::optional<std::wstring> FormatTime(std::optional<FILETIME> ticks) {
                   time.wSecond);
 }
 
+/// The property's text as the section gives it, a value of another type than its key's converted. None for a time
+/// that EXIF cannot hold.
+HRESULT Convert(const CMetaDataSection& section, const wchar_t* key, bool isTime, std::optional<std::wstring>& text) {
+    if (!isTime) {
+        std::wstring given;
+        RETURN_IF_FAILED(section.ConvertString(key, given));
+        text = TrimWideString(given);
+        return S_OK;
+    }
+    FILETIME time{};
+    RETURN_IF_FAILED(section.ConvertDateTime(key, time));
+    text = FormatTime(time);
+    return S_OK;
+}
+
 }  // namespace
 
 ImageProperties::ImageProperties(const std::function<std::optional<ExifValue>(ExifTag)>& find) {
@@ -154,8 +169,8 @@ HRESULT ImageProperties::PlanEdits(const CMetaDataSection& section, const CMetaD
             continue;
         }
 
-        const std::optional<std::wstring> wanted =
-            isTime ? FormatTime(section.GetDateTime(key)) : TrimWideString(section.GetString(key));
+        std::optional<std::wstring> wanted;
+        RETURN_IF_FAILED(Convert(section, key, isTime, wanted));
         if (!wanted) return E_FAIL;
         if (wanted == present) continue;
         const std::string bytes = ConvertToNarrowString(CP_THREAD_ACP, *wanted);

@@ -349,6 +349,34 @@ class Id3(harness.TestCase):
                 self.assertTrue(song.read_bytes() == content)
                 self.assertEqual(song.stat().st_mtime_ns, modified)
 
+    def test_a_value_of_another_type_is_converted_or_refused_untouched(self):
+        """A scripting caller passes texts: each becomes the number of its key as VariantChangeType makes it, in the tag
+        and in the block, and a number given for a text key becomes its text. One that does not convert fails the
+        write, before either tag changes a byte. Each write has a file of its own, whose values the index has not
+        kept."""
+        made = self.sine("made.mp3", "-write_id3v1", "1", "-metadata", "title=Old", "-metadata", "date=2004",
+                         "-metadata", "track=3")
+        original, names = made.read_bytes(), iter(range(100))
+        cases = {("ProductionYear=1999",): {"TDRC": "1999", "TRCK": "3", "TIT2": "Old"},
+                 ("TrackNumber=7", "Title:7"): {"TDRC": "2004", "TRCK": "7", "TIT2": "7"},
+                 ("TrackNumber= 12 ", "Album:-5"): {"TRCK": "12", "TALB": "-5"}}
+        for changes, frames in cases.items():
+            with self.subTest(changes=changes):
+                song = self.folder / f"song {next(names)}.mp3"
+                song.write_bytes(original)
+                self.assertEqual(self.retag(song, *changes), "0x00000000")
+                for tag in frames_of(song), id3.ParseID3v1(song.read_bytes()[-128:]):
+                    self.assertLessEqual(frames.items(), {name: str(frame) for name, frame in tag.items()}.items())
+
+        refusals = {"TrackNumber=7/12": "0x80020005", "ProductionYear=soon": "0x80020005",
+                    "TrackNumber=99999999999": "0x8002000A"}
+        for change, result in refusals.items():
+            with self.subTest(change=change):
+                song = self.folder / f"song {next(names)}.mp3"
+                song.write_bytes(original)
+                self.assertEqual(self.retag(song, "Title=New", change, expect=1), result)
+                self.assertTrue(song.read_bytes() == original)
+
     def test_a_write_that_the_disk_refuses_leaves_the_file_as_it_was(self):
         """Both tags take the longer title: the block in its place, and the tag, which has no padding, by growing."""
         song = self.folder / "song.mp3"

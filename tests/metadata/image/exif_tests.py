@@ -56,6 +56,28 @@ class ExifTests(harness.TestCase):
         self.run_program("retag", photo, "Creator=Bo Ek", "Comment=")
         self.assertEqual(tags_of(photo), tags)
 
+    def test_a_value_of_another_type_is_converted_or_refused_untouched(self):
+        """As a scripting caller sets them, through SetObjectMetaData: a text for the date, a number for a text. Each
+        write has a file of its own, whose values the index has not kept."""
+        made = self.copy("intel.jpg")
+        original, names = made.read_bytes(), iter(range(100))
+        cases = {"CreationTime=2021-05-06 07:08:09": {"IFD0:ModifyDate": "2021:05:06 07:08:09"}, "Title:7": {TITLE: 7}}
+        for change, written in cases.items():
+            with self.subTest(change=change):
+                photo = self.folder / f"photo {next(names)}.jpg"
+                photo.write_bytes(original)
+                tags = tags_of(photo)
+                self.assertEqual(self.run_program("id3_retag", photo, change).stdout, "0x00000000")
+                self.assertEqual(tags_of(photo), tags | written)
+
+        for change in "CreationTime=2021:05:06 07:08:09", "CreationTime=soon":
+            with self.subTest(change=change):
+                photo = self.folder / f"photo {next(names)}.jpg"
+                photo.write_bytes(original)
+                self.assertEqual(self.run_program("id3_retag", photo, "Title=New", change, expect=1).stdout,
+                                 "0x80020005")
+                self.assertTrue(photo.read_bytes() == original)
+
     def test_a_picture_without_exif_gets_a_segment_after_its_jfif_header(self):
         photo = self.copy("plain.jpg")
         original = photo.read_bytes()

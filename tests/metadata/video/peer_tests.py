@@ -51,6 +51,25 @@ class WindowsMediaWriting(harness.TestCase):
         self.assertEqual(attributes_of(song), attributes)
         self.assertEqual(packets_of(song), packets)
 
+    def test_a_value_of_another_type_is_converted_or_refused_untouched(self):
+        """A text for a number key is the number that it reads as, and the track "7" keeps its "/12" as the number 7
+        does; a number for a text key is its text. One that does not convert fails the write."""
+        song = self.copy("song.wma")
+        original, attributes = song.read_bytes(), attributes_of(song)
+        cases = {("ProductionYear=2001", "Title:5"): {"WM/Year": ["2001"], "Title": ["5"]},
+                 ("TrackNumber=7", "ProductionYear=1998"): {}}
+        for changes, written in cases.items():
+            with self.subTest(changes=changes):
+                song.write_bytes(original)
+                self.assertEqual(self.run_program("retag", song, *changes).stdout, "0x00000000")
+                self.assertEqual(attributes_of(song), attributes | written)
+
+        with self.subTest(changes="TrackNumber=9/12"):
+            song.write_bytes(original)
+            self.assertEqual(self.run_program("retag", song, "Title=New", "TrackNumber=9/12", expect=1).stdout,
+                             "0x80020005")
+            self.assertTrue(song.read_bytes() == original)
+
     def test_an_attribute_that_was_never_read_is_not_deleted(self):
         song = self.copy("remark.wma")
         self.run_program("retag", song, "Title=Tide")
