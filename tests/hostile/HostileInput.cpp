@@ -11,6 +11,7 @@
 #include "foundation/AccessorNames.h"
 #include "foundation/com/Thread.h"
 #include "support/MetaData.h"
+#include "support/ProgramSteps.h"
 #include "support/Test.h"
 #include "support/Vandal.h"
 
@@ -74,8 +75,9 @@ public:
 
         Variant answer;
         ComPtr<IKVDSGetObjectMetaData> accessor;
-        ThrowIfFailed(factory_->GetAccessor(path.Get(), Accessor::GetObjectMetaData, answer.Put()));
-        ThrowIfFailed(QueryInterfaceFromVariant(answer, IID_PPV_ARGS(&accessor)));
+        Step(L"getting the metadata accessor of " + path.ToString(),
+             factory_->GetAccessor(path.Get(), Accessor::GetObjectMetaData, answer.Put()));
+        Step(L"taking the accessor out of its VARIANT", QueryInterfaceFromVariant(answer, IID_PPV_ARGS(&accessor)));
         ComPtr<IKVCFMetaData> metaData;
         accessor->GetObjectMetaData(ExtractAlways, &metaData);
         if (metaData && StreamCountOf(metaData) > 0) ++understood_;
@@ -86,7 +88,7 @@ public:
 
         if (metaData && alsoTag) Tag(accessor, metaData);
         // Fails while the library keeps the file open.
-        ThrowIfFailed(DeleteFileW(path.Get()) ? S_OK : ResultFromLastError());
+        Step(L"deleting " + path.ToString(), DeleteFileW(path.Get()) ? S_OK : ResultFromLastError());
         watchdog_.NoteProgress();
     }
 
@@ -147,6 +149,8 @@ int wmain(int count, wchar_t** arguments) {
         std::puts("Usage: hostile_input SEED COUNT WORK FOLDER...");
         return 2;
     }
-    return kvds::test::Run(_wtoi(arguments[1]), _wtoi(arguments[2]), arguments[3],
-                           std::span(arguments, count).subspan(4));
+    return kvds::test::RunSteps("hostile_input", [&] {
+        return kvds::test::Run(_wtoi(arguments[1]), _wtoi(arguments[2]), arguments[3],
+                               std::span(arguments, count).subspan(4));
+    });
 }

@@ -1,5 +1,6 @@
 // id3_retag FILE [NAME=TEXT | NAME:NUMBER | NAME]...
-// Does what a tag editor does: gets the file's metadata, sets or removes values, and stores it into the file.
+// Does what a tag editor does: gets the file's metadata, sets or removes values, and stores it into the file. Prints
+// the HRESULT of the write, or of the step that failed before it, which it names on standard error.
 
 #include <cstdio>
 #include <span>
@@ -7,6 +8,7 @@
 #include "foundation/AccessorNames.h"
 #include "foundation/com/Thread.h"
 #include "support/MetaData.h"
+#include "support/ProgramSteps.h"
 #include "support/Test.h"
 
 namespace kvds::test {
@@ -24,19 +26,25 @@ void Change(const CPropertyHelper& values, const std::wstring& change) {
     }
 }
 
-HRESULT Retag(const wchar_t* path, std::span<wchar_t*> changes) try {
-    const auto factory = Create<IKVDSUriAccessFactory>(CLSID_KVDSUriAccessFactory);
+HRESULT Retag(const std::wstring& path, std::span<wchar_t*> changes) try {
+    const auto factory = Step(L"creating the URI access factory",
+                              [] { return Create<IKVDSUriAccessFactory>(CLSID_KVDSUriAccessFactory); });
     Variant accessor;
-    RETURN_IF_FAILED(factory->GetAccessor(Bstr(path).Get(), Accessor::GetObjectMetaData, accessor.Put()));
+    Step(L"getting the metadata accessor of " + path,
+         factory->GetAccessor(Bstr(path).Get(), Accessor::GetObjectMetaData, accessor.Put()));
     ComPtr<IKVDSGetObjectMetaData> getter;
-    RETURN_IF_FAILED(QueryInterfaceFromVariant(accessor, IID_PPV_ARGS(&getter)));
+    Step(L"taking the accessor out of its VARIANT", QueryInterfaceFromVariant(accessor, IID_PPV_ARGS(&getter)));
 
     ComPtr<IKVCFMetaData> metaData;
-    RETURN_IF_FAILED(getter->GetObjectMetaData(ExtractAlways, &metaData));
+    Step(L"reading " + path, getter->GetObjectMetaData(ExtractAlways, &metaData));
     for (const wchar_t* change : changes) Change(MainOf(metaData), change);
-    return Query<IKVDSSetObjectMetaData>(getter)->SetObjectMetaData(WriteIntoContent, metaData.Get());
+    const auto setter = Step(L"asking for the setter", [&] { return Query<IKVDSSetObjectMetaData>(getter); });
+    const HRESULT written = setter->SetObjectMetaData(WriteIntoContent, metaData.Get());
+    Step(L"writing " + path, written);
+    return written;
+} catch (...) {
+    return ReportFailure("id3_retag");
 }
-CATCH_RETURN()
 
 }  // namespace
 }  // namespace kvds::test
