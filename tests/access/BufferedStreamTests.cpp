@@ -54,6 +54,8 @@ TEST_P(BufferedRun, AgreesWithAPlainStreamWhateverFails) {
     std::mt19937 random(2007);
     const auto below = [&](std::int64_t limit) { return static_cast<std::int64_t>(random() % limit); };
     bool hasFailed = false;
+    // The stream hands out what it holds before a failure, which then waits for a later read.
+    bool owesFailure = false;
     source->before = [&](Call call) {
         if (below(25) != 0) return S_OK;
         hasFailed = true;
@@ -72,9 +74,11 @@ TEST_P(BufferedRun, AgreesWithAPlainStreamWhateverFails) {
             const std::int64_t available = std::clamp<std::int64_t>(Size - position, 0, count);
             ULONG read = 0;
             const HRESULT result = stream->Read(buffer.data(), count, &read);
-            ASSERT_TRUE(hasFailed ? read <= available : read == available) << step;
+            const bool mayFail = hasFailed || owesFailure;
+            ASSERT_TRUE(mayFail ? read <= available : read == available) << step;
             ASSERT_EQ(result == S_OK, read == count) << step;
-            ASSERT_TRUE(SUCCEEDED(result) || (hasFailed && read == 0)) << step;
+            ASSERT_TRUE(SUCCEEDED(result) || (mayFail && read == 0)) << step;
+            owesFailure = SUCCEEDED(result) && mayFail;
             ASSERT_TRUE(read == 0 || std::equal(buffer.begin(), buffer.begin() + read, plain.begin() + position))
                 << step;
             position += read;
@@ -82,7 +86,7 @@ TEST_P(BufferedRun, AgreesWithAPlainStreamWhateverFails) {
             const std::int64_t target = choice < 80 ? position + below(400) - 200 : below(Size + 200);
             const DWORD origin = choice % 2 ? STREAM_SEEK_SET : STREAM_SEEK_CUR;
             const HRESULT result = SeekTo(stream.Get(), origin == STREAM_SEEK_SET ? target : target - position, origin);
-            ASSERT_TRUE(SUCCEEDED(result) ? target >= 0 : hasFailed || target < 0) << step;
+            ASSERT_TRUE(SUCCEEDED(result) ? target >= 0 : hasFailed || owesFailure || target < 0) << step;
             if (SUCCEEDED(result)) position = target;
         } else if (choice < 96 && position < Size) {
             const auto byte = static_cast<std::uint8_t>(step);
@@ -90,10 +94,12 @@ TEST_P(BufferedRun, AgreesWithAPlainStreamWhateverFails) {
             ASSERT_OK(stream->Write(&byte, 1, nullptr));
             plain[position++] = byte;
             source->before = inject;
+            owesFailure = false;
         } else if (choice < 98) {
             ASSERT_OK(stream->SetBufferSize(1 + below(2 * GetParam().size)));
         } else {
             ASSERT_OK(stream->ResetBuffer());
+            owesFailure = false;
         }
         ASSERT_EQ(CStreamWrapper(stream.Get()).Seek(0, STREAM_SEEK_CUR), position) << step;
     }

@@ -22,9 +22,36 @@ constexpr std::int64_t FirstWindow = 64 * 1024;
 constexpr std::int64_t WidestWindow = 4 * 1024 * 1024;
 
 /// User information is no part of where a resource is.
+bool IsSameLocation(const CUri& uri, const CUri& other) {
+    return IsSameServer(uri, other) && GetRequestTarget(uri) == GetRequestTarget(other);
+}
+
 bool IsSameLocation(const CUri& uri, const std::wstring& otherUrl) {
     const CUriHolder other = CreateUri(otherUrl.c_str());
-    return other && IsSameServer(uri, *other) && GetRequestTarget(uri) == GetRequestTarget(*other);
+    return other && IsSameLocation(uri, *other);
+}
+
+/// The whole length that an answer gives: the total of its Content-Range, or else its Content-Length.
+std::int64_t LengthOf(const HTTPRequest& request, const std::optional<ContentRange>& range) {
+    if (range) return range->total.value_or(UnknownSize);
+    return ParseByteCount(request.QueryText(HTTP_QUERY_CONTENT_LENGTH).value_or(L"")).value_or(UnknownSize);
+}
+
+/// What tells the resource of one answer from that of another.
+struct ResourceIdentity {
+    std::int64_t length = UnknownSize;
+    std::optional<std::wstring> eTag;
+    std::optional<std::wstring> lastModified;
+
+    /// The lengths must agree, and so must the validators that both answers carry.
+    bool IsSame(const ResourceIdentity& other) const {
+        const auto agree = [](const auto& first, const auto& second) { return !first || !second || first == second; };
+        return length == other.length && agree(eTag, other.eTag) && agree(lastModified, other.lastModified);
+    }
+};
+
+ResourceIdentity IdentityOf(const HTTPRequest& request, const std::optional<ContentRange>& range) {
+    return {LengthOf(request, range), request.QueryText(HTTP_QUERY_ETAG), request.QueryText(HTTP_QUERY_LAST_MODIFIED)};
 }
 
 class CHTTPFileStream final : public StreamObject<IKVDSHttpResponseInfo, Aggregatable> {
@@ -53,6 +80,8 @@ private:
 
     HRESULT Open(BSTR url, BSTR userAgent, IKVCFHttpHeaders* requestHeaders, long flags);
     HRESULT Connect(std::int64_t offset, Purpose purpose, std::int64_t window);
+    HRESULT Ask(const CUri& uri, bool isAnew, std::span<const HTTPHeader> headers, std::int64_t offset,
+                Purpose purpose);
     void Close() { request_.reset(); }
     HRESULT RecordFacts(HTTPRequest& request, const CUri& uri);
     void RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range);
@@ -90,9 +119,12 @@ private:
 
     CCritSec lock_;
     /// Where the first request was answered, after its redirects, and the login that went there. Every later request
-    /// goes there too.
+    /// goes there too, and through the URL again when a location that a redirect led to refuses it.
     CUriHolder location_;
     std::wstring login_;
+    bool isRedirected_ = false;
+    /// That of the first answer, which every later one must share.
+    ResourceIdentity identity_;
     /// The request whose body can be read, if any.
     std::unique_ptr<HTTPRequest> request_;
     /// The offset of that body's next byte. A seek to or past the end moves only `position_`, so coming back is free.
@@ -138,18 +170,40 @@ HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose, std::int6
     if (size_ > offset) last = std::min(last, size_ - 1);
     std::vector<HTTPHeader> headers;
     RETURN_IF_FAILED(CollectRequestHeaders(userAgent_.View(), requestHeaders_.Get(), offset, last, headers));
+    if (purpose == Purpose::Opening || !location_) return Ask(*uri, true, headers, offset, purpose);
+
+    // A location that a redirect led to may serve a few requests or a few seconds only; the URL leads on to another.
+    const HRESULT result = Ask(*uri, false, headers, offset, purpose);
+    const bool isPastTheEnd = result == STG_E_SEEKERROR && statusCode_ == RangeNotSatisfiable;
+    if (SUCCEEDED(result) || isPastTheEnd || !isRedirected_) return result;
+    log_.Warning(__LINE__, L"The location that the server redirected to refused the request; asking again.");
+    return Ask(*uri, true, headers, offset, purpose);
+}
+
+/// Sends the request to the URL, following its redirects, or else to the location where they led, and takes the
+/// answer. After the first, only the bytes of the same resource are taken: another answer is refused with
+/// STG_E_SEEKERROR.
+HRESULT CHTTPFileStream::Ask(const CUri& uri, bool isAnew, std::span<const HTTPHeader> headers, std::int64_t offset,
+                             Purpose purpose) {
     auto request = std::make_unique<HTTPRequest>(log_);
-    const bool isFirst = purpose == Purpose::Opening || !location_;
-    RETURN_IF_FAILED(request->Send(isFirst ? *uri : *location_, isFirst ? uri->GetUserInfo() : login_, userAgent_.Get(),
+    RETURN_IF_FAILED(request->Send(isAnew ? uri : *location_, isAnew ? uri.GetUserInfo() : login_, userAgent_.Get(),
                                    headers, flags_));
-    if (isFirst) {
+    if (isAnew) {
         location_ = CUri::Clone(&request->GetAnsweringUri());
         login_ = request->GetAnsweringLogin();
+        isRedirected_ = !IsSameLocation(uri, *location_);
     }
-    RETURN_IF_FAILED(RecordFacts(*request, *uri));
+    RETURN_IF_FAILED(RecordFacts(*request, uri));
 
     std::optional<ContentRange> range;
     if (const auto text = request->QueryText(HTTP_QUERY_CONTENT_RANGE)) range = ParseContentRange(*text);
+    const ResourceIdentity identity = IdentityOf(*request, range);
+    if (purpose == Purpose::Opening) {
+        identity_ = identity;
+    } else if (!identity_.IsSame(identity)) {
+        log_.Warning(__LINE__, L"The server answered with another resource than at first.");
+        return STG_E_SEEKERROR;
+    }
     const bool isWhole = purpose == Purpose::ReadingOn && statusCode_ == HTTP_STATUS_OK && StartsAt(0, range);
     if (purpose != Purpose::Opening && !isWhole && !StartsAt(offset, range)) return STG_E_SEEKERROR;
     RecordExtent(*request, range);
@@ -160,7 +214,7 @@ HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose, std::int6
         serverIgnoresRanges_ = true;
         isInvalid_ = false;
         request_ = std::move(request);
-        bodyEnd_ = UnknownSize;
+        bodyEnd_ = size_;
         return PassOver(offset);
     }
     if (flags_ & HttpHeadRequest) return S_OK;
@@ -170,7 +224,8 @@ HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose, std::int6
     } else if (!range || range->first.value_or(offset) == offset) {
         isInvalid_ = false;
         request_ = std::move(request);
-        bodyEnd_ = range && range->last >= offset ? *range->last + 1 : UnknownSize;
+        // A body without a range is the whole resource, which ends no sooner than its length says.
+        bodyEnd_ = !range ? size_ : range->last >= offset ? *range->last + 1 : UnknownSize;
     }
     return S_OK;
 }
@@ -192,13 +247,10 @@ HRESULT CHTTPFileStream::RecordFacts(HTTPRequest& request, const CUri& uri) {
 }
 
 void CHTTPFileStream::RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range) {
-    if (range) {
-        size_ = range->total.value_or(UnknownSize);
-        return;
-    }
+    size_ = LengthOf(request, range);
+    if (range) return;
     log_.Warning(__LINE__, L"Remote server seems to not support HTTP range-requests. Seeking is not possible!");
     serverIgnoresRanges_ = true;
-    size_ = ParseByteCount(request.QueryText(HTTP_QUERY_CONTENT_LENGTH).value_or(L"")).value_or(UnknownSize);
 }
 
 /// Whether the last answer is the resource from the offset on, and not all of it, another part or an error page.
@@ -247,10 +299,11 @@ HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read) {
     DWORD received = 0;
     bool isReceived = request_->Receive(buffer.data(), asked, received);
     if (isReceived && received == 0 && position_ < bodyEnd_ && isInsideTheResource) {
-        // Under Wine a connection that breaks looks like the end of the body, which only the range can tell apart.
-        // The rest is asked for once more; when that brings nothing either, the read has failed.
+        // Under Wine a connection that breaks looks like the end of the body, which only the range or the length can
+        // tell apart. The rest is asked for once more, as on reading on; when that brings nothing either, the read has
+        // failed.
         WarnOfUnexpectedEnd();
-        isReceived = SUCCEEDED(Connect(position_, Purpose::Seeking, window_)) && request_ &&
+        isReceived = SUCCEEDED(Connect(position_, Purpose::ReadingOn, window_)) && request_ &&
                      request_->Receive(buffer.data(), asked, received) && received > 0;
         isInvalid_ = false;
     }
@@ -345,7 +398,8 @@ STDMETHODIMP CHTTPFileStream::CopyTo(IStream* target, ULARGE_INTEGER count, ULAR
     while (result == S_OK && copied.QuadPart < count.QuadPart) {
         ULONG got = 0;
         ULONG put = 0;
-        RETURN_IF_FAILED(result = Read(buffer.get(), stepFor(count.QuadPart - copied.QuadPart), &got));
+        // What came before a failure is copied too.
+        result = Read(buffer.get(), stepFor(count.QuadPart - copied.QuadPart), &got);
         if (got > 0) RETURN_IF_FAILED(target->Write(buffer.get(), got, &put));
         if (put != got) return E_FAIL;
         copied.QuadPart += got;

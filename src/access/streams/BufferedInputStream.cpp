@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "foundation/LogClient.h"
 #include "foundation/streams/StreamWrapper.h"
@@ -76,7 +77,12 @@ STDMETHODIMP CBufferedInputStream::Read(void* buffer, ULONG count, ULONG* read) 
         total += step;
     }
     SetOut(read, total);
-    return FAILED(result) && total > 0 ? S_FALSE : result;
+    if (FAILED(result) && total > 0) {
+        // The caller has bytes, and learns of the failure with the next read.
+        failure_ = result;
+        return S_FALSE;
+    }
+    return result;
 }
 
 /// Delivers as much as the ring holds after at most one fill. S_FALSE at the end of the data.
@@ -92,8 +98,10 @@ HRESULT CBufferedInputStream::ReadOnce(std::span<std::uint8_t> buffer, ULONG& re
     return S_OK;
 }
 
-/// Asks the source once, for the missing bytes or a chunk, as far as there is room.
+/// Asks the source once, for the missing bytes or a chunk, as far as there is room. A failure waits while the ring
+/// holds unread bytes.
 HRESULT CBufferedInputStream::Fill(std::size_t missing) {
+    if (FAILED(failure_)) return ring_.Unread() > 0 ? S_OK : TakeFailure();
     RETURN_IF_FAILED(CheckSize());
     if (!sourceInPlace_) RETURN_IF_FAILED(MoveSource(position_ + ring_.Unread()));
 
@@ -101,13 +109,23 @@ HRESULT CBufferedInputStream::Fill(std::size_t missing) {
     if (asked == 0) return E_FAIL;
     const CByteArrayHolder scratch(asked);
     ULONG received = 0;
-    const HRESULT result = scratch ? source_->Read(scratch.Get(), asked, &received) : STG_E_INSUFFICIENTMEMORY;
-    if (FAILED(result) || received > asked) {
-        Drop();
-        return FAILED(result) ? result : E_FAIL;
+    HRESULT result = scratch ? source_->Read(scratch.Get(), asked, &received) : STG_E_INSUFFICIENTMEMORY;
+    if (received > asked) {
+        result = E_FAIL;
+    } else {
+        ring_.Append({scratch.Get(), received});
     }
-    ring_.Append({scratch.Get(), received});
+    if (FAILED(result)) {
+        failure_ = result;
+        return ring_.Unread() > 0 ? S_OK : TakeFailure();
+    }
     return S_OK;
+}
+
+HRESULT CBufferedInputStream::TakeFailure() {
+    const HRESULT failure = std::exchange(failure_, S_OK);
+    Drop();
+    return failure;
 }
 
 /// Follows a source that grows or shrinks.
@@ -194,6 +212,7 @@ HRESULT CBufferedInputStream::SkipTo(std::int64_t target) {
 HRESULT CBufferedInputStream::RestartAt(std::int64_t position) {
     RETURN_IF_FAILED(MoveSource(position));
     ring_.Clear();
+    failure_ = S_OK;
     position_ = position;
     return S_OK;
 }
@@ -221,6 +240,7 @@ HRESULT CBufferedInputStream::Resync() {
 void CBufferedInputStream::Drop() {
     ring_.Clear();
     sourceInPlace_ = false;
+    failure_ = S_OK;
 }
 
 STDMETHODIMP CBufferedInputStream::Stat(STATSTG* status, DWORD flags) {

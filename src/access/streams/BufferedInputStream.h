@@ -9,7 +9,8 @@ namespace kvds {
 /// Reads another stream ahead, in chunks, and keeps what it has handed out while there is room, so that small reads
 /// and short seeks do not reach that source. It calls the source under its own lock.
 ///
-/// A seek that fails leaves the position where it was, and a read moves it only by the bytes that it delivers.
+/// A seek that fails leaves the position where it was, and a read moves it only by the bytes that it delivers. Bytes
+/// that the source gave before it failed are delivered first, and the failure with the next read.
 class CBufferedInputStream final : public StreamObject<IKVDSStreamBufferInfo, IKVDSStreamBufferManipulation> {
 public:
     HRESULT Initialize(long readChunk, long bufferSize);
@@ -51,6 +52,7 @@ private:
 
     HRESULT ReadOnce(std::span<std::uint8_t> buffer, ULONG& read);
     HRESULT Fill(std::size_t missing);
+    HRESULT TakeFailure();
     HRESULT CheckSize();
     HRESULT ReadSize();
     void Advance(std::int64_t distance);
@@ -78,6 +80,8 @@ private:
     bool sourceAnswersStat_ = false;
     /// Whether the source stands just past the unread bytes. If not, the next fill moves it there.
     bool sourceInPlace_ = false;
+    /// A failure of the source that waits until the bytes that came before it have been read.
+    HRESULT failure_ = S_OK;
 };
 
 /// A stream without a source as yet. E_INVALIDARG unless the buffer holds a byte and a whole chunk.

@@ -15,13 +15,15 @@ namespace {
 using OpenMovie = std::unique_ptr<MP4FileHandle, decltype(&MP4CloseFile)>;
 using TrackIterator = std::unique_ptr<MP4TrackIterator, decltype(&MP4FreeTrackIterator)>;
 
+constexpr wchar_t AviMimeType[] = L"video/avi";
+
 constexpr struct {
     const wchar_t* mimeType;
     const wchar_t* format;
 } Containers[] = {
     {L"video/MP4V-ES", L"MPEG4"},   {L"video/mp4", L"MPEG4"},     {L"audio/mp4", L"MPEG4"},
     {L"audio/x-quicktime", L"MOV"}, {L"audio/quicktime", L"MOV"}, {L"video/x-quicktime", L"MOV"},
-    {L"video/quicktime", L"MOV"},   {L"video/avi", L"AVI"},       {L"video/x-divx", L"MPEG4"},
+    {L"video/quicktime", L"MOV"},   {AviMimeType, L"AVI"},        {L"video/x-divx", L"MPEG4"},
     {L"video/divx", L"MPEG4"},      {L"video/3gpp", L"3GPP"},
 };
 
@@ -101,6 +103,14 @@ void Reclassify(Extraction& extraction, const std::wstring& mimePrefix, const wc
     extraction.container.SetString(Key::UPnPMediaClass, mediaClass);
 }
 
+/// Only the tracks tell a movie from a song, and the content sniffer offers both types. A file whose tracks cannot be
+/// read, as where its index follows the media and the stream cannot reach it, is neither.
+HRESULT GiveNoType(Extraction& extraction) {
+    RETURN_IF_FAILED(extraction.container.Remove(Key::MimeType));
+    extraction.container.SetString(Key::UPnPMediaClass, MediaClass::Item);
+    return S_OK;
+}
+
 }  // namespace
 
 bool CMp4Reader::Accepts(const std::wstring& mimeType) const {
@@ -110,7 +120,11 @@ bool CMp4Reader::Accepts(const std::wstring& mimeType) const {
 HRESULT CMp4Reader::Read(Extraction& extraction) {
     const MP4OpenParams params = Mp4ParamsForStream(extraction.stream.Get());
     MP4FileHandle* file = nullptr;
-    if (MP4OpenFile(&file, &params, MP4ModeMetadata) != MP4Ok) return S_OK;
+    const bool isMp4 = !EqualsIgnoreCase(extraction.mimeType, AviMimeType);
+    if (MP4OpenFile(&file, &params, MP4ModeMetadata) != MP4Ok) {
+        // A stream that cannot tell its size, as a chunked answer, keeps the library from reading any track.
+        return isMp4 && extraction.stream.GetSize() < 0 ? GiveNoType(extraction) : S_OK;
+    }
     const OpenMovie owner(file, MP4CloseFile);
 
     MP4MovieInfo movie;
@@ -127,6 +141,7 @@ HRESULT CMp4Reader::Read(Extraction& extraction) {
     for (const MP4TrackInfo& track : video) RETURN_IF_FAILED(WriteTrack(extraction, track));
     for (const MP4TrackInfo& track : audio) RETURN_IF_FAILED(WriteTrack(extraction, track));
 
+    if (isMp4 && video.empty() && audio.empty()) return GiveNoType(extraction);
     if (!video.empty()) {
         Reclassify(extraction, L"video/", MediaClass::Movie);
         return S_OK;

@@ -110,6 +110,18 @@ HRESULT CopyAll(const ComPtr<IStream>& stream, std::string& bytes) {
     return result;
 }
 
+/// Reads in steps, as a caller who goes on while bytes come, and returns what ended it.
+HRESULT ReadInSteps(const ComPtr<IStream>& stream, ULONG step, std::string& all) {
+    std::string bytes(step, '\0');
+    all.clear();
+    for (;;) {
+        ULONG count = 0;
+        const HRESULT result = stream->Read(bytes.data(), step, &count);
+        all.append(bytes, 0, count);
+        if (result != S_OK && (result != S_FALSE || count == 0)) return result;
+    }
+}
+
 std::int64_t SizeOf(const ComPtr<IStream>& stream) {
     return CStreamWrapper(stream.Get()).GetSize();
 }
@@ -549,6 +561,85 @@ TEST(HttpStream, ReadsOnWhereTheServerServesRangesOnlyFromTheStart) {
         EXPECT_TRUE(ReadToTheEnd(stream) == Content(0, 300'000));
         EXPECT_EQ(LastRequestOf(stream), first + 1);
         EXPECT_HR(E_UNEXPECTED, Seek(stream, 1000));
+    }
+}
+
+TEST(HttpStream, AsksAgainWhereAWholeBodyBreaksOffBeforeItsLength) {
+    constexpr std::size_t Size = 3'000'000;
+    // It announces the whole length, and sends half of it, however often it is asked.
+    EXPECT_EQ(ReadUntilItFails(Open(Url(L"/cut/3000000")), Size), Size / 2);
+    std::string bytes;
+    EXPECT_HR(STG_E_READFAULT, CopyAll(Open(Url(L"/cut/3000000")), bytes));
+    EXPECT_TRUE(bytes == Content(0, Size / 2));
+    EXPECT_HR(STG_E_READFAULT,
+              ReadInSteps(AccessorOf<IStream>(Url(L"/cut/3000000"), Accessor::Stream), 100'000, bytes));
+    EXPECT_TRUE(bytes == Content(0, Size / 2));
+
+    // One that breaks off once serves it whole when asked again, from the start.
+    for (const long bufferSize : {0L, Buffered}) {
+        SCOPED_TRACE(bufferSize);
+        const auto stream = Open(Url(Format(L"/halved/%ld/3000000", bufferSize)), {.bufferSize = bufferSize});
+        const int first = LastRequestOf(stream);
+        EXPECT_TRUE(ReadToTheEnd(stream) == Content(0, Size));
+        EXPECT_EQ(LastRequestOf(stream), first + 1);
+    }
+}
+
+TEST(HttpStream, TakesALaterAnswerOnlyWhenItIsTheSameResource) {
+    // The first window is answered well. A later one is answered with another resource, which ends the read there,
+    // or with the same one, which is read on.
+    constexpr std::size_t Size = 300'000;
+    for (const wchar_t* later :
+         {L"200-page", L"200-length", L"206-length", L"206-etag", L"206-modified", L"200-etag"}) {
+        SCOPED_TRACE(ToUtf8(later));
+        const std::wstring url = Url(Format(L"/replaced/%s/300000", later));
+        EXPECT_EQ(ReadUntilItFails(Open(url), Size), 65'536u);
+        std::string copied;
+        EXPECT_HR(STG_E_READFAULT, CopyAll(AccessorOf<IStream>(url, Accessor::Stream), copied));
+        EXPECT_TRUE(copied == Content(0, 65'536)) << copied.size();
+    }
+    for (const wchar_t* later : {L"206-same", L"200-same"}) {
+        SCOPED_TRACE(ToUtf8(later));
+        const std::wstring url = Url(Format(L"/replaced/%s/300000", later));
+        EXPECT_TRUE(ReadToTheEnd(Open(url)) == Content(0, Size));
+        std::string copied;
+        EXPECT_HR(S_FALSE, CopyAll(AccessorOf<IStream>(url, Accessor::Stream), copied));
+        EXPECT_TRUE(copied == Content(0, Size));
+    }
+}
+
+TEST(HttpStream, GoesThroughTheRedirectAgainWhenItsLocationStopsAnswering) {
+    // Each location that the redirect leads to answers twice, and then refuses or hangs up.
+    constexpr std::size_t Size = 3'000'000;
+    for (const wchar_t* expiry : {L"403", L"silent"}) {
+        SCOPED_TRACE(ToUtf8(expiry));
+        const std::wstring url = Url(Format(L"/signed/%s/3000000", expiry));
+        EXPECT_TRUE(ReadToTheEnd(Open(url)) == Content(0, Size));
+        std::string copied;
+        EXPECT_HR(S_FALSE, CopyAll(AccessorOf<IStream>(url, Accessor::Stream), copied));
+        EXPECT_TRUE(copied == Content(0, Size)) << copied.size();
+        const auto stream = Open(url);
+        ASSERT_OK(Seek(stream, 2'999'000));
+        ASSERT_OK(Seek(stream, 1'000));
+        ASSERT_OK(Seek(stream, 2'000));
+        EXPECT_EQ(ReadText(stream, 10), Content(2'000, 10));
+    }
+}
+
+TEST(HttpStream, HandsOutWhatCameBeforeAFailureAndThenFails) {
+    // The server breaks off after 10,000 of 20,000 bytes, and sends nothing when asked again.
+    const std::wstring url = Url(L"/ending/10000/20000");
+    for (const ULONG step : {20'000UL, 3'000UL}) {
+        SCOPED_TRACE(step);
+        std::string bytes;
+        EXPECT_HR(STG_E_READFAULT, ReadInSteps(AccessorOf<IStream>(url, Accessor::Stream), step, bytes));
+        EXPECT_TRUE(bytes == Content(0, 10'000)) << bytes.size();
+    }
+    for (const long bufferSize : {0L, Buffered}) {
+        SCOPED_TRACE(bufferSize);
+        std::string copied;
+        EXPECT_HR(STG_E_READFAULT, CopyAll(Open(url, {.bufferSize = bufferSize}), copied));
+        EXPECT_TRUE(copied == Content(0, 10'000)) << copied.size();
     }
 }
 

@@ -79,6 +79,35 @@ class Http(harness.TestCase):
         self.assertEqual(remote, self.values(self.folder / "empty.part"))
         self.assertIn("  UPnPMediaClass            object.item", remote)
 
+    def test_a_movie_whose_index_cannot_be_reached_is_neither_a_movie_nor_a_song(self):
+        # ffmpeg writes the index after the media, and these servers cannot seek there.
+        self.encode("late.mp4", "-f", "lavfi", "-i", "testsrc=d=20:s=160x120", "-shortest")
+        for path in "plain/late.mp4", "bare/late.mp4":
+            with self.subTest(path):
+                values = "\n".join(self.values(f"{self.server.url}/{path}"))
+                self.assertNotIn("MimeType", values)
+                self.assertRegex(values, r"UPnPMediaClass +object\.item\n")
+        # Where it can be reached, the movie is one.
+        self.assertIn("  MimeType                  video/mp4", self.values(f"{self.server.url}/ranges/late.mp4"))
+
+    def test_a_resource_cut_for_good_gives_what_its_bytes_give(self):
+        picture = self.folder / "picture.jpg"
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=s=320x240", "-frames:v", "1", picture)
+        song = self.encode("song.mp3", "-metadata", "title=Bells", seconds=2)
+        for original in picture, song:
+            with self.subTest(original.name):
+                half = original.stat().st_size // 2
+                cut = self.folder / "cut" / original.name
+                cut.parent.mkdir(exist_ok=True)
+                cut.write_bytes(original.read_bytes()[:half])
+                self.assertEqual(self.values(f"{self.server.url}/ending/{half}/{original.name}"), self.values(cut))
+
+    def test_a_song_is_read_whole_through_a_redirect_whose_location_expires(self):
+        song = self.encode("song.mp3", "-metadata", "title=Bells", seconds=600)
+        for path in "signed/403", "signed/silent":
+            with self.subTest(path):
+                self.assertEqual(self.values(f"{self.server.url}/{path}/song.mp3"), self.values(song))
+
     def test_asking_for_the_metadata_of_a_broadcast_returns(self):
         self.encode("live.mp3", "-id3v2_version", "0", "-write_xing", "0", seconds=2)
         self.encode("live.ogg", seconds=2)

@@ -87,10 +87,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.server.sent_by_request[self.number] += len(data)
             time.sleep(self.pause)
 
-    def part(self, start, end=None, form="bytes {0}-{1}/{2}"):
+    def part(self, start, end=None, form="bytes {0}-{1}/{2}", **headers):
         """The range asked for, as far as the resource goes, or only up to `end`."""
         stop = min(self.stop, self.size)
-        self.begin(206, Content_Length=stop - start, Content_Range=form.format(start, stop - 1, self.size))
+        self.begin(206, Content_Length=stop - start, Content_Range=form.format(start, stop - 1, self.size), **headers)
         self.send(start, min(end or stop, stop))
 
     def serve_ranges(self):
@@ -181,6 +181,58 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.serve_ranges()
         self.serve_broken()
 
+    def serve_cut(self):
+        """Serves the whole resource as `plain` does, and breaks off at its half, every time."""
+        self.begin(200, Content_Length=self.size)
+        self.send(0, self.size // 2)
+        self.close_connection = True
+
+    def serve_halved(self):
+        """Breaks off at the half of the resource once: asked again, it serves it whole."""
+        if self.uses() > 1:
+            return self.serve_plain()
+        self.serve_cut()
+
+    def serve_ending(self):
+        """Breaks off for good at the offset that the part after the behaviour names."""
+        self.part(self.start, int(urllib.parse.urlsplit(self.path).path.split("/")[2]))
+        self.close_connection = True
+
+    def serve_replaced(self):
+        """Serves the first window of a resource, and any later one as the part after the behaviour says ("200-etag"):
+        with that status, as an error page or as a resource of another length, ETag or Last-Modified, or as this one."""
+        status, differs = urllib.parse.urlsplit(self.path).path.split("/")[2].split("-")
+        facts = {"ETag": '"one"', "Last_Modified": "Mon, 01 Jun 2026 10:00:00 GMT"}
+        if self.start == 0:
+            return self.part(0, **facts)
+        if differs == "page":
+            return self.page(int(status), "<html>" + "-" * 199_987 + "</html>")
+        facts |= {"etag": {"ETag": '"two"'}, "modified": {"Last_Modified": "Tue, 02 Jun 2026 10:00:00 GMT"}}.get(differs, {})
+        self.size += differs == "length"
+        if status == "200":
+            self.begin(200, Content_Length=self.size, **facts)
+            return self.send(0, self.size)
+        self.part(self.start, **facts)
+
+    def serve_signed(self):
+        """Redirects to a location that answers twice, and then as the part after the behaviour says: "403", or
+        "silent", with no answer at all. Every redirect leads to a new location."""
+        expiry = urllib.parse.urlsplit(self.path).path.split("/")[2]
+        self.page(302, Location=f"/expiring/{expiry}/{self.number}/{self.name}")
+
+    def serve_expiring(self):
+        if self.uses() <= 2:
+            return self.serve_ranges()
+        if urllib.parse.urlsplit(self.path).path.split("/")[2] == "403":
+            return self.page(403)
+        self.close_connection = True
+
+    def uses(self):
+        """How often this path has been asked for, this time included."""
+        path = urllib.parse.urlsplit(self.path).path
+        self.server.uses[path] = self.server.uses.get(path, 0) + 1
+        return self.server.uses[path]
+
     def serve_capped(self):
         """Sends no more than FAULT_AT bytes at a time, and says so."""
         end = min(self.start + FAULT_AT, self.stop, self.size)
@@ -221,6 +273,7 @@ class WebServer(http.server.ThreadingHTTPServer):
         super().__init__(("127.0.0.1", 0), Handler)
         self.folder, self.stopping, self.numbers = folder, threading.Event(), itertools.count(1)
         self.starts, self.sent_by_request = [], {}
+        self.uses = {}
         if identity:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             context.load_cert_chain(identity)

@@ -224,6 +224,23 @@ TEST(Mp4Reader, CorrectsTheTypeAndTellsTheAudioProfile) {
         EXPECT_VALUES(MainOf(ExtractAs(mimeType, content)), expected);
 }
 
+TEST(Mp4Reader, GivesNoTypeToAFileWhoseTracksItCannotRead) {
+    // The content sniffer offers both video/mp4 and audio/mp4; only a track can tell which one the file is.
+    const auto unsized = Make<TestStream>(ToBytes(Film(TrackSpec{}.Build())));
+    unsized->knowsSize = false;
+    const std::pair<ComPtr<IKVCFMetaData>, Values> cases[] = {
+        {ExtractAs(L"audio/mp4", Movie("")), {{"ContainerFormat", "MPEG4"}, {"Duration", "3"}}},
+        {ExtractAs(L"video/mp4", Box("mdat", Zeros(100)) + Box("free")), {{"ContainerFormat", "MPEG4"}}},
+        {ExtractAs(L"video/quicktime", Movie("")), {{"ContainerFormat", "MOV"}}},
+        {Extract(unsized.Get(), L"audio/mp4"), {{"ContainerFormat", Absent}}},
+    };
+    for (auto [metaData, expected] : cases) {
+        expected.insert({{"MimeType", Absent}, {"UPnPMediaClass", "object.item"}});
+        EXPECT_VALUES(MainOf(metaData), expected);
+        EXPECT_EQ(StreamsOf(metaData), "");
+    }
+}
+
 // AVI
 
 Data StreamList(const Data& typeAndHandler, const Data& format, const Data& before = {}) {

@@ -119,7 +119,11 @@ TEST(Sniffers, DrawTheirLinesAtTheRightPlace) {
         {"the reserved AC-3 rate", {0x0B, 0x77, 0, 0, 0xC0}, L""},
         {"half an AC-3 header", {0x0B, 0x77, 0}, L""},
     };
-    for (const auto& [what, content, mimeType] : cases) EXPECT_EQ(TypeOf(content), mimeType) << what;
+    // The sniffers' own answer: the MP4 reader takes the type away from a file without tracks.
+    for (const auto& [what, content, mimeType] : cases) {
+        const CMetaDataKeySet found = CMimeTypeRegistry::Instance().SniffStream(Make<TestStream>(content).Get());
+        EXPECT_EQ(NullToEmpty(found.GetAt(0)), mimeType) << what;
+    }
 }
 
 TEST(Sniffers, ReadBoundedWindowsAndSurviveDamage) {
