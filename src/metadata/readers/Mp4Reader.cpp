@@ -129,8 +129,10 @@ HRESULT CMp4Reader::Read(Extraction& extraction) {
 
     MP4MovieInfo movie;
     MP4GetMovieInfo(file, &movie);  // stays zero for a file without a movie header
-    // A photo's tracks are its pictures and their previews.
-    if (const MP4FileType* type = FileTypeOf(movie); type && IsStillImageBrand(type->majorBrand.Text())) return S_OK;
+    // A photo is neither, whatever its name: its tracks are its pictures and their previews.
+    if (const MP4FileType* type = FileTypeOf(movie); type && IsStillImageBrand(type->majorBrand.Text())) {
+        return GiveNoType(extraction);
+    }
     extraction.container.SetString(Key::ContainerFormat, ContainerFormatOf(extraction.mimeType));
     if (movie.timescale != 0) {
         SetQuantity(extraction.container, Key::Duration, DivideToNearest(movie.duration, movie.timescale));

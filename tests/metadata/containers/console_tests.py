@@ -53,10 +53,11 @@ class Containers(harness.TestCase):
         audio = "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac"
         brands = "heic heix heim heis hevc hevx mif1 msf1 avif avis jp2 jpx jpm jxl crx".split()
         for number, brand in enumerate(brands):
-            # Raw photos hold their pictures and previews as video tracks.
+            # Raw photos hold their pictures and previews as video tracks; some are named as movies.
+            name = brand + ("", ".mp4", ".mov")[number % 3]
             harness.tool("ffmpeg", "-v", "error", *(video if number % 2 else audio), "-brand", brand.ljust(4),
-                         "-f", "mp4", self.folder / brand)
-            expected[brand] = (*plain, 0)
+                         "-f", "mp4", self.folder / name)
+            expected[name] = (*plain, 0)
         for brand, options, kind in (("isom", video, movie), ("mp42", video, movie), ("M4V ", video, movie),
                                      ("3gp4", video, movie), ("qt  ", video, movie), ("M4A ", audio, music),
                                      ("mp41", audio, music)):
