@@ -221,6 +221,16 @@ class Id3(harness.TestCase):
                 self.assertEqual(song.read_bytes()[-125:-122], b"New")
                 self.assertTrue(audio_of(song) == before + frames)
 
+        with self.subTest(case="a tag that announces a footer that is not there"):
+            tag = id3.ID3()
+            tag.add(id3.TIT2(encoding=id3.Encoding.UTF8, text="Old"))
+            flagged = bytearray(self.tag_bytes(tag))
+            flagged[5] |= 0x10
+            song.write_bytes(bytes(flagged) + audio)
+            self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+            self.assertEqual(str(id3.ID3(song)["TIT2"]), "New")
+            self.assertTrue(audio_of(song) == audio)
+
         with self.subTest(case="junk, then a tag"):
             tag = id3.ID3()
             tag.add(id3.TIT2(encoding=id3.Encoding.UTF8, text="Old"))
