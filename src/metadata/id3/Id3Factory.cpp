@@ -19,10 +19,6 @@ namespace {
 
 /// Some encoders put a few zeros in front of the first frame.
 constexpr std::size_t MaxLeadingZeros = 1024;
-/// Where junk, a cut frame or another program's tag comes first, so many frames in a row show where the audio begins.
-constexpr int RunOfFrames = 3;
-/// As far as the content sniffers look for frames.
-constexpr std::int64_t RunSearchWindow = 128 * 1024;
 
 /// Whether the content, from where the stream stands, is laid out as a format other than MPEG audio, as the sniffers
 /// tell it by more than a signature: by its boxes, packets or header. The stream stays.

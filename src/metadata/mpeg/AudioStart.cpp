@@ -11,10 +11,6 @@
 namespace kvds {
 namespace {
 
-/// As far as the content sniffers look for frames; the tags passed over do not count.
-constexpr std::int64_t SearchWindow = 128 * 1024;
-/// A true frame has neighbours of its kind; false sync words in other data rarely have even one.
-constexpr int RunOfFrames = 3;
 /// Of a stream that does not tell its size, no more is passed over unseen than the largest tag that is read.
 constexpr auto LargestTag = static_cast<std::int64_t>(Id3v2HeaderSize + CId3v2Tag::MaxSize + Id3v2FooterSize);
 
@@ -70,7 +66,7 @@ bool HoldsOtherFormat(CStreamWrapper stream, std::uint64_t from) {
     if (!stream.SeekTo(from)) return false;
     CStreamBitReader bits(stream.Get());
     auto base = static_cast<std::int64_t>(from);
-    std::int64_t left = SearchWindow;
+    std::int64_t left = RunSearchWindow;
     std::int64_t stretchStart = 0;
     bits.SetBitLimit(BytesToBits(left));
     while (!bits.IsAtEnd()) {

@@ -9,6 +9,12 @@
 // another format.
 namespace kvds {
 
+/// Where junk, a cut frame or another program's tag comes first, so many frames in a row show where the audio begins:
+/// a true frame has neighbours of its kind, a false sync word in other data rarely has even one.
+inline constexpr int RunOfFrames = 3;
+/// As far as the content sniffers look for frames; the tags passed over do not count.
+inline constexpr std::int64_t RunSearchWindow = 128 * 1024;
+
 /// Moves the reader, which stands at the start of the stream, past the ID3v2 tags there, whose pictures are full of
 /// false sync words, and returns their size. A stream of a known size is seeked past them, else read through them.
 std::int64_t SkipLeadingTags(CStreamWrapper& stream, CStreamBitReader& bits, std::int64_t streamSize);
