@@ -5,6 +5,7 @@
 
 #include "foundation/streams/ReadBytes.h"
 #include "metadata/asf/AsfHeaderParser.h"
+#include "metadata/mime/FormatSignatures.h"
 #include "metadata/mime/Signature.h"
 #include "metadata/mpeg/AudioFrame.h"
 #include "metadata/mpeg/AudioStart.h"
@@ -13,69 +14,6 @@ namespace kvds {
 namespace {
 
 using namespace std::string_view_literals;
-
-struct Signature {
-    /// As BeginsWith takes it.
-    std::string_view pattern;
-    const wchar_t* mimeType;
-};
-
-constexpr std::size_t SignatureWindow = 16;
-constexpr std::wstring_view MpegAudioType = L"audio/mpeg";
-
-constexpr Signature Signatures[] = {
-    {"ICY 200 OK"sv, L"audio/mpeg"},
-    {"[playlist]"sv, L"audio/x-scpls"},
-    {"#EXTM3U"sv, L"audio/x-mpegurl"},
-    {"ID3"sv, L"audio/mpeg"},
-    {"ADIF"sv, L"audio/x-aac"},
-    {"RIFF????AVI "sv, L"video/avi"},
-    {"RIFF????CDDA"sv, L"audio/x-cda"},
-    {"????\x12\xAF??????\x08\x03"sv, L"video/flc"},
-    {"????\x11\xAF??????\x08\x03"sv, L"video/flc"},
-    {"RIFF????WAVE"sv, L"audio/wav"},
-    {"BM6"sv, L"image/bmp"},
-    {"BM????\0\0"sv, L"image/bmp"},
-    {"FORM????AIFF"sv, L"audio/aiff"},
-    {".snd"sv, L"audio/basic"},
-    {"TWIN"sv, L"audio/x-twinvq"},
-    {"\xFF\xD8\xFF\xE0??JFIF"sv, L"image/jpeg"},
-    {"\xFF\xD8\xFF\xE1??Exif"sv, L"image/jpeg"},
-    {"GIF87a"sv, L"image/gif"},
-    {"GIF89a"sv, L"image/gif"},
-    {"II*\0"sv, L"image/tiff"},
-    {"MM\0*"sv, L"image/tiff"},
-    {"\x89PNG\r\n\x1A\n"sv, L"image/png"},
-    {"MThd\0\0\0\x06"sv, L"audio/midi"},
-    {"OggS"sv, L"application/ogg"},
-    {"PK\x03\x04"sv, L"application/zip"},
-    {"Rar!\x1A\x07\0"sv, L"application/rar"},
-    {"{\\rtf1"sv, L"text/richtext"},
-};
-
-/// Formats that may hold MPEG audio, or frames that pass for it, and whose signature the table above lacks or names
-/// only with more: the formats that no reader here knows, and every form of RIFF and AIFF.
-constexpr std::string_view OtherFormats[] = {
-    "fLaC"sv,
-    "MAC "sv,
-    "TTA1"sv,
-    "wvpk"sv,
-    "MPCK"sv,
-    "MP+"sv,
-    "RIFF"sv,
-    "FORM"sv,
-    "caff"sv,
-    "FLV"sv,
-    "\x1A\x45\xDF\xA3"sv,  // Matroska's EBML header
-    "????ftyp"sv,
-    "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv,  // ASF's header object
-};
-
-/// A disc image begins with a system area of 16 sectors, which is often all zeros, and its volume descriptors follow,
-/// a sector each, with their names from their second byte on: those of ISO 9660, and UDF's.
-constexpr std::uint64_t DiscSectorSize = 2048;
-constexpr std::uint64_t FirstDescriptorName = 16 * DiscSectorSize + 1;
-constexpr std::string_view DescriptorNames[] = {"CD001"sv, "BEA01"sv, "NSR02"sv, "NSR03"sv};
 
 /// Still pictures that come in boxes as MP4 does, by the major brand of their file type box.
 constexpr std::string_view StillImageBrands[] = {
@@ -114,15 +52,6 @@ const wchar_t* GetMimeType(AudioLayer layer) {
 
 }  // namespace
 
-bool IsOtherFormatAt(ByteSpan bytes, std::uint64_t position) {
-    const auto begins = [&](std::string_view signature) { return BeginsWith(bytes, signature); };
-    const bool isDescriptor = position >= FirstDescriptorName && (position - FirstDescriptorName) % DiscSectorSize == 0;
-    if (isDescriptor && std::ranges::any_of(DescriptorNames, begins)) return true;
-    return std::ranges::any_of(OtherFormats, begins) || std::ranges::any_of(Signatures, [&](const Signature& row) {
-               return begins(row.pattern) && row.mimeType != MpegAudioType;
-           });
-}
-
 bool IsStillImageBrand(std::string_view brand) {
     return std::ranges::count(StillImageBrands, brand) > 0;
 }
@@ -139,11 +68,11 @@ bool CMimeSniffer::Sniff(IStream* stream, CMetaDataKeySet& mimeTypes) const {
 }
 
 CMetaDataKeySet CMagicTableSniffer::Recognize(CStreamWrapper& stream, std::uint64_t) const {
-    const auto head = ReadUpTo(stream, SignatureWindow);
-    if (head.size() < SignatureWindow) return {};
+    const auto head = ReadUpTo(stream, MagicWindow);
+    if (head.size() < MagicWindow) return {};
 
     CMetaDataKeySet mimeTypes;
-    for (const Signature& signature : Signatures) {
+    for (const MagicSignature& signature : GetMagicTable()) {
         if (BeginsWith(head, signature.pattern)) mimeTypes.Add(signature.mimeType);
     }
     return mimeTypes;

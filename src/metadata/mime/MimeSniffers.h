@@ -8,13 +8,6 @@
 
 namespace kvds {
 
-/// The most bytes that IsOtherFormatAt looks at.
-inline constexpr std::size_t OtherFormatReach = 16;
-
-/// Whether the bytes, which stand at the position of the content, begin as a format other than MPEG audio: with the
-/// signature that a format puts at its start, or with the name of a disc image's volume descriptor.
-bool IsOtherFormatAt(ByteSpan bytes, std::uint64_t position);
-
 /// Whether the major brand of a file type box names a still picture, which comes in boxes as MP4 does.
 bool IsStillImageBrand(std::string_view brand);
 

@@ -5,7 +5,7 @@
 
 #include "metadata/id3/Id3v2Format.h"
 #include "metadata/id3/Id3v2Tag.h"
-#include "metadata/mime/MimeSniffers.h"
+#include "metadata/mime/FormatSignatures.h"
 #include "metadata/mpeg/AudioFrame.h"
 
 namespace kvds {
@@ -68,13 +68,19 @@ bool HoldsOtherFormat(CStreamWrapper stream, std::uint64_t from) {
     auto base = static_cast<std::int64_t>(from);
     std::int64_t left = RunSearchWindow;
     std::int64_t stretchStart = 0;
+    // Where the content begins, which zeros and further tags right behind the tags in front move on, and where those
+    // tags end, which only further tags move on.
+    auto contentStart = static_cast<std::int64_t>(from);
+    auto tagsEnd = contentStart;
     bits.SetBitLimit(BytesToBits(left));
     while (!bits.IsAtEnd()) {
         const ByteSpan head = bits.PeekBytes(OtherFormatReach);
         const std::int64_t position = base + bits.GetBitPosition() / 8;
+        const bool beginsContent = position == contentStart;
         if (const auto tag = ParseTagHeader(head); tag && IsSoundTagHeader(head, *tag)) {
             const std::int64_t end = position + static_cast<std::int64_t>(Id3v2HeaderSize + tag->size);
             if (streamSize > 0 ? end <= streamSize : end - position <= LargestTag) {
+                if (beginsContent) contentStart = tagsEnd = end;
                 left -= (bits.GetBitPosition() - stretchStart) / 8;
                 MoveTo(stream, bits, streamSize, base, end);
                 stretchStart = bits.GetBitPosition();
@@ -82,7 +88,10 @@ bool HoldsOtherFormat(CStreamWrapper stream, std::uint64_t from) {
                 continue;
             }
         }
-        if (IsOtherFormatAt(head, static_cast<std::uint64_t>(position))) return true;
+        const ContentPlace place{static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(position - tagsEnd),
+                                 beginsContent};
+        if (IsOtherFormatAt(head, place)) return true;
+        if (beginsContent && !head.empty() && head.front() == 0) ++contentStart;
         const auto frame = ParseAudioFrame(head);
         if (frame && BeginsRunOfFrames(bits, *frame, RunOfFrames)) return false;
         bits.SkipBits(8);

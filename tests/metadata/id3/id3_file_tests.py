@@ -22,6 +22,10 @@ def probe(song):
     return json.loads(harness.tool("ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", song))
 
 
+def decoded_md5(song):
+    return harness.tool("ffmpeg", "-v", "error", "-i", song, "-map", "0:a", "-f", "md5", "-")
+
+
 def frames_of(song):
     return dict(id3.ID3(song, load_v1=False))
 
@@ -63,10 +67,10 @@ class Id3(harness.TestCase):
     def retag(self, song, *changes, expect=0, **options):
         return self.run_program("id3_retag", song, *changes, expect=expect, **options).stdout
 
-    def sine(self, name, *options):
-        """A second of a sine, in the format that the name and the options ask for."""
+    def sine(self, name, *options, seconds=1):
+        """A sine of a second, or of so many, in the format that the name and the options ask for."""
         song = self.folder / name
-        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=1", *options, song)
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"sine=duration={seconds}", *options, song)
         return song
 
     def test_leaves_other_formats_that_hold_mpeg_audio_as_they_were_whatever_their_name(self):
@@ -129,6 +133,30 @@ class Id3(harness.TestCase):
                         self.assertEqual(self.retag(written, "Title=New"), "0x00000000")
                         self.assertTrue(written.read_bytes() == before + audio)
 
+    def test_another_format_amid_junk_is_told_by_its_header(self):
+        """Away from where the content begins, a signature counts together with its format's header only. The first
+        bytes of each real encoder's file, or a header as its format lays it out, followed by MP3 frames, make the
+        file that format's: it gives no stream, and a write leaves it as it was."""
+        mp3 = self.lame("frames.mp3", "-b", "128", "-t").read_bytes()
+        heads = [self.sine(name).read_bytes()[:64] for name in ("song.flac", "song.wv", "song.tta", "song.ogg",
+                                                                 "song.wav", "song.aiff", "song.caf", "song.flv",
+                                                                 "song.mka", "song.m4a", "song.wma")]
+        heads += [b"MAC \x96\x0f\0\0" + (52).to_bytes(4, "little") + (24).to_bytes(4, "little"), b"MPCK\x53\x48\x0e",
+                  b"MP+\x17" + (200).to_bytes(4, "little"), b"RIFF\xff\xff\0\0RMP3data"]
+        junk = b"Saved by a careless tool\r\n" + random.Random(8).randbytes(1000)
+        for number, head in enumerate(heads):
+            content = junk + head + mp3
+            for name in f"other {number}", f"other {number}.mp3":
+                with self.subTest(song=name, head=head[:12]):
+                    song = self.folder / name
+                    song.write_bytes(content)
+                    shown = self.kvds("meta", song).stdout
+                    self.assertRegex(shown, r"\bNumberOfAudioStreams +0\n")
+                    if not name.endswith(".mp3"):
+                        self.assertRegex(shown, r"\bUPnPMediaClass +object\.item\n")
+                    self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                    self.assertTrue(song.read_bytes() == content)
+
     def test_leaves_disc_images_that_hold_mp3_files_as_they_were_whatever_their_name(self):
         """The frames of the songs on it lie behind the image's volume descriptors."""
         song = self.folder / "song.mp3"
@@ -162,6 +190,29 @@ class Id3(harness.TestCase):
                     if options is not None:
                         self.assertIn("SONG.MP3", harness.tool("isoinfo", "-l", "-i", named))
                     image = named
+
+    def test_leaves_disc_images_behind_a_tag_as_they_were_whatever_their_name(self):
+        """Some programs put a tag in front of any file: the volume descriptors then stand as far behind its end as they
+        stand from the start of an image."""
+        song = self.lame("song.mp3", "-b", "128", seconds=4)
+        tag = id3.ID3()
+        tag.add(id3.TIT2(encoding=id3.Encoding.LATIN1, text="Old image"))
+        made = self.folder / "tag alone"
+        made.write_bytes(b"")
+        tag.save(made, v2_version=3, padding=lambda info: 0)
+        tag = made.read_bytes()
+        self.assertEqual(len(tag), 31)
+        for kind, options in ("ISO 9660", ()), ("ISO 9660 and UDF", ("-udf",)):
+            image = self.folder / "image"
+            harness.tool("genisoimage", "-quiet", *options, "-V", "FILM", "-o", image, song)
+            content = tag + image.read_bytes()
+            for name in "film", "film.mp3":
+                with self.subTest(kind=kind, name=name):
+                    tagged = self.folder / name
+                    tagged.write_bytes(content)
+                    self.assertRegex(self.kvds("meta", tagged).stdout, r"\bNumberOfAudioStreams +0\n")
+                    self.assertEqual(self.retag(tagged, "Title=New"), "0x00000000")
+                    self.assertTrue(tagged.read_bytes() == content)
 
     def test_reads_and_writes_tags_that_hold_frames_of_size_0(self):
         """One media player writes such a frame for each field that the user left empty. They hold no value; the
@@ -241,9 +292,71 @@ class Id3(harness.TestCase):
             self.assertRegex(self.kvds("meta", song).stdout, r"\bTitle +New\s")
             self.assertEqual(written[-125:-122], b"New")
 
-    def lame(self, name, *options):
+    def test_mp3_files_behind_what_real_files_carry_are_read_and_tagged(self):
+        """The letters of a format's signature amid an older tag's cover, another program's tag, a text or junk are no
+        format: such files read as MP3 and are tagged with their audio and their other frames kept."""
+        song = self.lame("song.mp3", "-b", "128", seconds=4)
+        audio = song.read_bytes()
+        duration = int(float(probe(song)["format"]["duration"]))
+
+        def tag_of(*frames, padding=0):
+            tag = id3.ID3()
+            for frame in frames:
+                tag.add(frame)
+            made = self.folder / "tag alone"
+            made.write_bytes(b"")
+            tag.save(made, padding=lambda info: padding)
+            return made.read_bytes()
+
+        def picture(name):
+            made = self.folder / name
+            harness.tool("ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "mandelbrot=size=64x48", "-frames:v", "1",
+                         made)
+            return made.read_bytes()
+
+        def ape_tag(**items):
+            ape = apev2.APEv2()
+            for key, value in items.items():
+                ape[key.replace("_", " ")] = value
+            return self.tag_bytes(ape)
+
+        text = id3.Encoding.UTF8
+        front = tag_of(id3.TIT2(encoding=text, text="Old"), id3.TPE1(encoding=text, text="Artist"))
+        cases = {"an ID3v2 tag, then APEv2 texts in capitals": front + ape_tag(
+            Title="LIVE PERFORMANCE", Artist="GRIFFIN")}
+        for kind, extension in ("JPEG", "jpg"), ("PNG", "png"):
+            cover = picture(f"cover.{extension}")
+            older = tag_of(id3.TALB(encoding=text, text="An album whose name is long"),
+                           id3.APIC(encoding=text, mime=f"image/{extension}", type=3, data=cover), padding=300)
+            cases[f"the rest of an older tag with a {kind} cover"] = front + older[len(front):]
+            cover_item = apev2.APEValue(b"cover." + extension.encode() + b"\0" + cover, apev2.BINARY)
+            cases[f"APEv2 with a {kind} cover"] = ape_tag(Cover_Art_Front=cover_item)
+            cases[f"an ID3v2 tag, then APEv2 with a {kind} cover"] = front + ape_tag(Cover_Art_Front=cover_item)
+        for word in "OggS", "RIFF", "FORMAT", "FLV", "MP+", "BM6", "MAC OS", "TTA1", "GIF89a":
+            cases[f"a line that holds {word}"] = f"Saved by a {word} tool\r\n".encode()
+        junk = random.Random(7)
+        cases["random bytes that hold BM6"] = junk.randbytes(5000) + b"BM6" + junk.randbytes(3000)
+
+        for case, before in cases.items():
+            with self.subTest(case=case):
+                song.write_bytes(before + audio)
+                shown = self.kvds("meta", song).stdout
+                self.assertRegex(shown, r"\bStreamFormat +MPEG1_L3\n")
+                self.assertRegex(shown, rf"\bDuration +{duration}\n")
+
+                decoded, rest = decoded_md5(song), audio_of(song)
+                others = {name: str(frame) for name, frame in frames_of(song).items() if name != "TIT2"} \
+                    if before.startswith(b"ID3") else {}
+                self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                written = frames_of(song)
+                self.assertEqual(str(written.pop("TIT2")), "New")
+                self.assertLessEqual(others.items(), {name: str(frame) for name, frame in written.items()}.items())
+                self.assertTrue(audio_of(song) == rest)
+                self.assertEqual(decoded_md5(song), decoded)
+
+    def lame(self, name, *options, seconds=1):
         song = self.folder / name
-        harness.tool("lame", "--silent", *options, self.sine(f"{name}.wav"), song)
+        harness.tool("lame", "--silent", *options, self.sine(f"{name}.wav", seconds=seconds), song)
         return song
 
     def test_tags_mp3_files_with_and_without_tags(self):
