@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
+#include "foundation/Errors.h"
+#include "foundation/streams/ByteReader.h"
+#include "foundation/streams/ReadBytes.h"
 #include "metadata/mime/MimeTypeRegistry.h"
 #include "metadata/mpeg/AudioFrame.h"
 #include "metadata/mpeg/AudioStart.h"
+#include "metadata/readers/RiffChunks.h"
 
 namespace kvds {
 namespace {
@@ -107,6 +113,28 @@ FrameTotals ScanFrames(CStreamBitReader& bits, bool isFullScan) {
     return totals;
 }
 
+/// The data chunk of MPEG audio in RIFF: of a WAVE whose format is MPEG audio, or of an RMP3.
+std::optional<RiffChunk> FindAudioInRiff(CStreamWrapper& stream, std::int64_t size) {
+    constexpr std::uint16_t MpegFormats[] = {0x0050, 0x0055};  // layers I and II, and layer III
+    constexpr std::size_t FormatTagSize = 2;
+    if (size <= 0 || !stream.SeekTo(0)) return std::nullopt;
+    const auto head = ReadUpTo(stream, FirstRiffChunk);
+    ByteReader in(head);
+    if (in.FourCC() != "RIFF") return std::nullopt;
+    in.Skip(4);
+    const std::string_view form = in.FourCC();
+    const auto fileSize = static_cast<std::uint64_t>(size);
+    if (form == "WAVE") {
+        const auto format = FindRiffChunk(stream, "fmt ", fileSize);
+        if (!format || format->size < FormatTagSize) return std::nullopt;
+        const auto tag = ReadBytesAt(stream, format->offset, FormatTagSize);
+        if (std::ranges::count(MpegFormats, ByteReader(tag).U16LE()) == 0) return std::nullopt;
+    } else if (form != "RMP3") {
+        return std::nullopt;
+    }
+    return FindRiffChunk(stream, "data", fileSize);
+}
+
 long GetSeconds(std::int64_t bytes, int bitRate) {
     return ToLong(BytesToBits(std::min(bytes, INT64_MAX / 8)) / bitRate);  // A server may state any size.
 }
@@ -143,23 +171,29 @@ HRESULT CMpegAudioReader::Read(Extraction& extraction) {
     // 0 when it is not known, as a broadcast may report it too.
     const std::int64_t size = std::max<std::int64_t>(extraction.stream.GetSize(), 0);
 
+    // An MP3 that comes in RIFF is its data chunk; every other format's signature shows that frames are not its own.
+    const auto riff = FindAudioInRiff(extraction.stream, size);
+    if (size > 0 && !extraction.stream.SeekTo(riff ? riff->offset : 0)) return KV_E_CANNOT_SEEK;
     CStreamBitReader bits(extraction.stream.Get());
     if (bits.PeekBits(32) == AdifId) return S_FALSE;  // The search would run to the end, or take noise for frames.
-    const std::int64_t tagSize = SkipLeadingTags(extraction.stream, bits, size);
+    const std::int64_t tagSize = riff ? 0 : SkipLeadingTags(extraction.stream, bits, size);
+    const std::int64_t audioSize = riff ? riff->size : size - tagSize;
     const bool isHuge = size > HugeStreamSize;
+    if (riff) bits.SetBitLimit(BytesToBits(riff->size));
     if (size == 0) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(EndlessStreamWindow));
     if (isHuge) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(HugeStreamWindow));
     const FrameTotals totals = ScanFrames(bits, isFullScan);
-    if (totals.count == 0 || HoldsOtherFormat(extraction.stream, static_cast<std::uint64_t>(tagSize))) return S_FALSE;
+    if (totals.count == 0) return S_FALSE;
+    if (!riff && HoldsOtherFormat(extraction.stream, static_cast<std::uint64_t>(tagSize))) return S_FALSE;
 
     CMetaDataSection audio;
     RETURN_IF_FAILED(extraction.target.AppendStream(StreamType::Audio, audio));
     WriteFormat(totals.last, extraction.container, audio);
     if (totals.IsConstant()) {
-        if (size > 0) extraction.container.SetLong(Key::Duration, GetSeconds(size - tagSize, totals.last.bitRate));
+        if (size > 0) extraction.container.SetLong(Key::Duration, GetSeconds(audioSize, totals.last.bitRate));
         audio.SetLong(Key::BitRate, totals.last.bitRate);
     } else if (isFullScan) {
-        const long seconds = isHuge ? totals.EstimateSeconds(size - tagSize) : totals.Seconds();
+        const long seconds = isHuge ? totals.EstimateSeconds(audioSize) : totals.Seconds();
         if (size > 0) extraction.container.SetLong(Key::Duration, seconds);
         audio.SetLong(Key::BitRate, ToLong(totals.AverageBitRate()));
         audio.SetLong(Key::MinBitRate, totals.minBitRate);

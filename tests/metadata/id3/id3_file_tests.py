@@ -87,6 +87,28 @@ class Id3(harness.TestCase):
                 self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
                 self.assertTrue(song.read_bytes() == content)
 
+    def test_an_mp3_in_riff_gives_the_stream_of_its_data_chunk_and_is_never_written(self):
+        """A tag in front would break the RIFF layout, whatever the file's name."""
+        plain = self.lame("plain.mp3", "-b", "128", seconds=4)
+        wave = self.sine("wave.wav", "-c:a", "libmp3lame", "-b:a", "128k", "-f", "wav", seconds=4)
+        frames = plain.read_bytes()
+        listed = b"LIST" + (12).to_bytes(4, "little") + b"INFOISFT" + (0).to_bytes(4, "little")
+        body = b"RMP3" + listed + b"data" + len(frames).to_bytes(4, "little") + frames
+        rmp3 = self.folder / "rmp3.wav"
+        rmp3.write_bytes(b"RIFF" + len(body).to_bytes(4, "little") + body)
+        durations = {wave: probe(wave)["format"]["duration"], rmp3: probe(plain)["format"]["duration"]}
+        for song, duration in durations.items():
+            content = song.read_bytes()
+            for named in song, Path(shutil.copy(song, song.with_suffix(".mp3"))):
+                with self.subTest(song=named.name):
+                    shown = self.kvds("meta", named).stdout
+                    if named.suffix == ".mp3" or song is wave:
+                        self.assertRegex(shown, r"\bStreamFormat +MPEG1_L3\n" if named.suffix == ".mp3" else
+                                         r"\bStreamFormat +MPEG\n")
+                        self.assertRegex(shown, rf"\bDuration +{int(float(duration))}\n")
+                    self.assertEqual(self.retag(named, "Title=New"), "0x00000000")
+                    self.assertTrue(named.read_bytes() == content)
+
     def tag_bytes(self, tag):
         """What mutagen writes of the tag alone."""
         made = self.folder / "tag alone"
