@@ -11,10 +11,25 @@ namespace {
 constexpr std::size_t SizeFieldWidth = 4;
 constexpr std::size_t MinExtendedHeaderSize = 6;
 
-/// Anything else there is data that the frames' sizes led past: more frames, or audio.
-bool IsAllPadding(CId3v2Input& in) {
+bool IsZero(std::uint8_t byte) {
+    return byte == 0;
+}
+
+/// Whether the rest of the tag, from where a frame id begins with a zero, may be taken for padding and written over.
+/// There the padding begins, whatever a tagger that shrank the tag in place left behind the zeros. But a tag whose size
+/// reaches into the audio has the audio's first sync word behind them. And some programs wrote plain sizes into
+/// ID3v2.4 tags, whose sizes are syncsafe: a frame then seems to end amid its data, and what follows is the rest of the
+/// tag. Either would be lost.
+bool IsPadding(CId3v2Input& in, const Id3v2Header& header) {
+    constexpr int SyncsafeSizes = 4;
+    constexpr std::uint8_t SyncByte = 0xFF;
+    constexpr std::uint8_t SyncBits = 0xE0;
     const ByteSpan rest = in.Take(in.Remaining());
-    return in.Remaining() == 0 && std::ranges::all_of(rest, [](std::uint8_t byte) { return byte == 0; });
+    if (in.Remaining() > 0) return false;
+    const ByteSpan left = rest.subspan(std::ranges::find_if_not(rest, IsZero) - rest.begin());
+    if (left.empty()) return true;
+    const bool isSync = left[0] == SyncByte && (left.size() == 1 || (left[1] & SyncBits) == SyncBits);
+    return header.version < SyncsafeSizes && !isSync;
 }
 
 }  // namespace
@@ -32,7 +47,7 @@ bool CId3v2Tag::Read(const CStreamWrapper& stream, std::uint64_t offset, Purpose
     if (header_.IsUnsynchronisedAsWhole() && !in.ResynchroniseRest()) return false;
     if (!SkipExtendedHeader(in) || in.Remaining() == 0) return false;
     const bool isScan = purpose == Purpose::Scan;
-    return frames_.Parse(in, header_, isScan) && (isScan || IsAllPadding(in));
+    return frames_.Parse(in, header_, isScan) && (isScan || IsPadding(in, header_));
 }
 
 bool CId3v2Tag::SkipExtendedHeader(CId3v2Input& in) const {

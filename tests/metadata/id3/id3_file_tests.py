@@ -522,6 +522,30 @@ class Id3(harness.TestCase):
                 self.assertEqual(self.retag(song, "Title=New", change, expect=1), result)
                 self.assertTrue(song.read_bytes() == original)
 
+    def test_a_tag_whose_padding_holds_what_an_older_tag_left_is_rewritten_whole(self):
+        """A tagger that shrinks a tag in place ends its frames with zeros and leaves the older tag's bytes behind them.
+        The padding begins at the first zero; the rewritten tag keeps every frame, and its padding is clean."""
+        song = self.sine("song.mp3", "-id3v2_version", "0")
+        audio = song.read_bytes()
+        tag = id3.ID3()
+        for frame in id3.TIT2(text="Old"), id3.TPE1(text="Artist"), id3.TALB(text="Album"):
+            tag.add(frame)
+        tag.save(song, v2_version=3, padding=lambda info: 400)
+        content = bytearray(song.read_bytes())
+        size, end = id3.ID3(song).size, len(content) - len(audio)
+        self.assertEqual(size, end)
+        leftover = b"TCOM\0\0\0\x07\0\0\0Older" + b"COMM\0\0\0\x09\0\0\0engOld!"
+        content[end - 300:end - 300 + len(leftover)] = leftover
+        song.write_bytes(content)
+        self.assertRegex(self.kvds("meta", song).stdout, r"\bAlbum +Album\n")
+
+        self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+        self.assertEqual({name: str(frame) for name, frame in frames_of(song).items()},
+                         {"TIT2": "New", "TPE1": "Artist", "TALB": "Album", "TLEN": "1000"})
+        written = song.read_bytes()
+        self.assertNotIn(b"Older", written)
+        self.assertTrue(audio_of(song) == audio)
+
     def test_a_write_that_the_disk_refuses_leaves_the_file_as_it_was(self):
         """Both tags take the longer title: the block in its place, and the tag, which has no padding, by growing."""
         song = self.folder / "song.mp3"
