@@ -80,10 +80,15 @@ HRESULT ValueIn(const CMetaDataSection& section, const Field& field, std::option
     return S_OK;
 }
 
-CWideString ToFrameText(const Value& value, Kind kind) {
+/// What the frame is to hold in place of its text `old`.
+CWideString ToFrameText(const Value& value, Kind kind, const CWideString& old) {
     if (const auto* text = std::get_if<CWideString>(&value)) return kind == Kind::Genre ? EscapeId3Genre(*text) : *text;
     const std::int64_t number = std::get<long>(value);
-    return std::to_wstring(kind == Kind::Duration ? number * MillisecondsPerSecond : number);
+    CWideString text = std::to_wstring(kind == Kind::Duration ? number * MillisecondsPerSecond : number);
+    // A track may be numbered within its set, as "3/12": a new number keeps the size of the set.
+    const std::ptrdiff_t total = old.Find(L'/');
+    if (kind == Kind::Number && total >= 0) text += old.Mid(static_cast<std::size_t>(total));
+    return text;
 }
 
 void SetValue(const CMetaDataSection& section, const Field& field, const Value& value) {
@@ -118,7 +123,7 @@ HRESULT WriteId3v2Fields(const CMetaDataSection& section, CId3v2Tag& tag) {
         if (frames.empty()) frames.push_back(AddFrame(tag, field));
         for (CId3v2Frame* frame : frames) {
             if (value) {
-                frame->SetText(ToFrameText(*value, field.kind));
+                frame->SetText(ToFrameText(*value, field.kind, frame->GetText()));
             } else {
                 tag.RemoveFrame(frame);
             }

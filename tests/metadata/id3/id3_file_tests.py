@@ -522,6 +522,14 @@ class Id3(harness.TestCase):
                 self.assertEqual(self.retag(song, "Title=New", change, expect=1), result)
                 self.assertTrue(song.read_bytes() == original)
 
+    def test_a_track_number_written_keeps_the_size_of_its_set(self):
+        song = self.sine("song.mp3", "-metadata", "track=3/12", "-metadata", "title=Old")
+        self.assertEqual(self.retag(song, "TrackNumber:7"), "0x00000000")
+        self.assertEqual(str(frames_of(song)["TRCK"]), "7/12")
+        self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+        self.assertEqual(str(frames_of(song)["TRCK"]), "7/12")
+        self.assertRegex(self.kvds("meta", song).stdout, r"\bTrackNumber +7\n")
+
     def test_a_tag_whose_padding_holds_what_an_older_tag_left_is_rewritten_whole(self):
         """A tagger that shrinks a tag in place ends its frames with zeros and leaves the older tag's bytes behind them.
         The padding begins at the first zero; the rewritten tag keeps every frame, and its padding is clean."""
