@@ -650,6 +650,20 @@ TEST(HttpStream, HandsOutWhatCameBeforeAFailureAndThenFails) {
     }
 }
 
+TEST(HttpStream, ABreakShortOfTheEndIsNoEnd) {
+    // The server breaks off every answer half way through its range, and so never sends the last byte.
+    constexpr std::int64_t Size = 5'292'146;
+    const std::wstring url = Url(L"/halving/5292146");
+    const ComPtr<IStream> streams[] = {AccessorOf<IStream>(url, Accessor::Stream), Open(url)};
+    for (const auto& stream : streams) {
+        ASSERT_OK(Seek(stream, Size - 16));
+        std::string bytes(16, '\0');
+        ULONG count = 0;
+        EXPECT_HR(STG_E_READFAULT, stream->Read(bytes.data(), 16, &count));
+        EXPECT_EQ(bytes.substr(0, count), Content(Size - 16, 15));
+    }
+}
+
 TEST(HttpStream, GivesUpOnAServerThatStalls) {
     // Side by side, since each takes the whole time-out.
     auto silent = std::async(std::launch::async, [] { return TryOpen(Url(L"/silent/0")); });

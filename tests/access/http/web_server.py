@@ -235,6 +235,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.page(416, Content_Range=f"bytes */{self.size}")
         self.part(self.start, Last_Modified=self.date_time_string(self.clock - lag))
 
+    def serve_halving(self):
+        """Breaks off every answer half way through the range that it was asked for. Asked again from there each time,
+        it sends all but the last byte."""
+        if self.start >= self.size:
+            return self.page(416, Content_Range=f"bytes */{self.size}")
+        self.part(self.start, (self.start + min(self.stop, self.size)) // 2)
+        self.close_connection = True
+
     def serve_signed(self):
         """Redirects to a location that answers twice, and then as the part after the behaviour says: "403", or
         "silent", with no answer at all. Every redirect leads to a new location."""
