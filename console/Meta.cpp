@@ -57,7 +57,7 @@ bool Describe(const Object& object) {
     ComPtr<IKVCFMetaData> metaData;
     HRESULT result = GetMetaData(object, &metaData);
     // The accessor answers E_FAIL for what no source claims.
-    if (!metaData) return object.Fail(result == E_FAIL ? E_NOTIMPL : result, NoMetaData);
+    if (!metaData) return object.Fail(result, NoMetaData, E_FAIL);
 
     PrintLine(Printable(object.Name()));
     result = PrintMetaData(metaData.Get());

@@ -61,13 +61,14 @@ HRESULT Object::ForEachChild(const std::function<void(const Object&, const std::
     }
 }
 
-bool Object::Fail(HRESULT result, const wchar_t* otherwise) const {
-    if (SUCCEEDED(result) || result == E_NOTIMPL) result = FindFault();
-    // These say no more than that the object has no such accessor, or no content.
-    if (SUCCEEDED(result) || result == E_NOTIMPL || result == E_POINTER || result == E_FAIL) {
-        ReportFailure(name_, otherwise);
+bool Object::Fail(HRESULT result, const wchar_t* otherwise, HRESULT nothing) const {
+    const bool saysNothing = SUCCEEDED(result) || result == E_NOTIMPL || result == nothing;
+    const HRESULT fault = saysNothing ? FindFault() : result;
+    // These say no more than that the object has no such accessor, or no content. The code is that of the failure.
+    if (SUCCEEDED(fault) || fault == E_NOTIMPL || fault == E_POINTER || fault == E_FAIL) {
+        ReportFailure(name_, otherwise, result);
     } else {
-        ReportFailure(name_, result);
+        ReportFailure(name_, fault);
     }
     return false;
 }

@@ -26,8 +26,9 @@ public:
     HRESULT ForEachChild(const std::function<void(const Object&, const std::wstring&)>& visit) const;
 
     /// Reports that the object could not be used, and returns false. Where the factory only says that no provider has
-    /// answered, the object is asked what is wrong with it; `otherwise` is the reason when that tells nothing.
-    bool Fail(HRESULT result, const wchar_t* otherwise) const;
+    /// answered, or the accessor answers `nothing`, the object is asked what is wrong with it; `otherwise` is the
+    /// reason when that tells nothing.
+    bool Fail(HRESULT result, const wchar_t* otherwise, HRESULT nothing = E_NOTIMPL) const;
 
 private:
     using Source = std::function<HRESULT(BSTR accessorName, VARIANT* accessor)>;

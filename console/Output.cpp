@@ -32,10 +32,14 @@ void ReportFailure(std::wstring_view object, std::wstring_view reason) {
     WriteLine(stderr, Printable(std::wstring(L"kvds: ").append(object).append(L": ").append(reason)));
 }
 
+void ReportFailure(std::wstring_view object, std::wstring_view reason, HRESULT code) {
+    ReportFailure(object, Format(L"%s (0x%08lX)", std::wstring(reason).c_str(), code));
+}
+
 void ReportFailure(std::wstring_view object, HRESULT reason) {
     std::wstring text = CErrorMessageMap::GetMessage(reason);
     if (text.empty()) text = CComException(reason).GetTexts().message;
-    ReportFailure(object, Format(L"%s (0x%08lX)", text.c_str(), reason));
+    ReportFailure(object, text, reason);
 }
 
 }  // namespace kvds::console

@@ -54,7 +54,7 @@ TEST_P(BufferedRun, AgreesWithAPlainStreamWhateverFails) {
     std::mt19937 random(2007);
     const auto below = [&](std::int64_t limit) { return static_cast<std::int64_t>(random() % limit); };
     bool hasFailed = false;
-    // The stream hands out what it holds before a failure, which then waits for a later read.
+    // The stream hands out what it holds before a failure, which comes with the read that asks for more.
     bool owesFailure = false;
     source->before = [&](Call call) {
         if (below(25) != 0) return S_OK;
@@ -77,7 +77,9 @@ TEST_P(BufferedRun, AgreesWithAPlainStreamWhateverFails) {
             const bool mayFail = hasFailed || owesFailure;
             ASSERT_TRUE(mayFail ? read <= available : read == available) << step;
             ASSERT_EQ(result == S_OK, read == count) << step;
-            ASSERT_TRUE(SUCCEEDED(result) || (mayFail && read == 0)) << step;
+            ASSERT_TRUE(SUCCEEDED(result) || mayFail) << step;
+            // Only the end of the data comes short without a failure.
+            ASSERT_TRUE(result != S_FALSE || read == available) << step;
             owesFailure = SUCCEEDED(result) && mayFail;
             ASSERT_TRUE(read == 0 || std::equal(buffer.begin(), buffer.begin() + read, plain.begin() + position))
                 << step;

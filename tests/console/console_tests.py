@@ -35,9 +35,12 @@ class Console(harness.TestCase):
         result = self.kvds("list", self.folder / "missing", text, "unknown://x", self.folder, expect=1)
         self.assertEqual(len(result.stdout.splitlines()), 2)
         self.assertRegex(result.stderr, r"^kvds: .*missing: .*\(0x80070002\)\n"
-                                        r"kvds: .*東京 100%.txt: not a directory\n"
-                                        r"kvds: unknown://x: not a directory\n$")
+                                        r"kvds: .*東京 100%.txt: not a directory \(0x80004001\)\n"
+                                        r"kvds: unknown://x: not a directory \(0x80004001\)\n$")
         self.assertRegex(self.kvds("meta", self.folder / "missing", expect=1).stderr, r"^kvds: .*\(0x80070002\)\n$")
+        # What no source claims, the metadata accessor answers with E_FAIL.
+        self.assertEqual(self.kvds("meta", "unknown://x", expect=1).stderr,
+                         "kvds: unknown://x: no metadata can be had for it (0x80004005)\n")
 
     def test_scan_names_each_object_in_utf_8(self):
         self.assertRegex(self.kvds("scan", self.folder).stdout, r"^Björk #1\\\n    below.txt\n    .* 100%.txt\n\n"

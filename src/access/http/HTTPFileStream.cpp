@@ -39,19 +39,32 @@ std::int64_t LengthOf(const HTTPRequest& request, const std::optional<ContentRan
 
 /// What tells the resource of one answer from that of another.
 struct ResourceIdentity {
-    std::int64_t length = UnknownSize;
+    /// None for a total of "*", which says that the server does not know the length now, not that it is another.
+    std::optional<std::int64_t> length;
     std::optional<std::wstring> eTag;
     std::optional<std::wstring> lastModified;
 
-    /// The lengths must agree, and so must the validators that both answers carry.
+    /// What both answers tell must agree.
     bool IsSame(const ResourceIdentity& other) const {
         const auto agree = [](const auto& first, const auto& second) { return !first || !second || first == second; };
-        return length == other.length && agree(eTag, other.eTag) && agree(lastModified, other.lastModified);
+        return agree(length, other.length) && agree(eTag, other.eTag) && agree(lastModified, other.lastModified);
     }
 };
 
+/// A Last-Modified less than a second before the answer's Date may be the time of the answer itself, as servers that
+/// make their answers give it, and so tells nothing of the resource (RFC 9110, 8.8.2.2).
+std::optional<std::wstring> ValidatingLastModified(const HTTPRequest& request) {
+    constexpr ULONGLONG Second = 10'000'000;
+    const auto modified = request.QueryTime(HTTP_QUERY_LAST_MODIFIED);
+    const auto date = request.QueryTime(HTTP_QUERY_DATE);
+    if (!modified || !date || *date < *modified + Second) return std::nullopt;
+    return request.QueryText(HTTP_QUERY_LAST_MODIFIED);
+}
+
 ResourceIdentity IdentityOf(const HTTPRequest& request, const std::optional<ContentRange>& range) {
-    return {LengthOf(request, range), request.QueryText(HTTP_QUERY_ETAG), request.QueryText(HTTP_QUERY_LAST_MODIFIED)};
+    ResourceIdentity identity{std::nullopt, request.QueryText(HTTP_QUERY_ETAG), ValidatingLastModified(request)};
+    if (!range || !range->isTotalUnknown) identity.length = LengthOf(request, range);
+    return identity;
 }
 
 class CHTTPFileStream final : public StreamObject<IKVDSHttpResponseInfo, Aggregatable> {
@@ -247,7 +260,8 @@ HRESULT CHTTPFileStream::RecordFacts(HTTPRequest& request, const CUri& uri) {
 }
 
 void CHTTPFileStream::RecordExtent(const HTTPRequest& request, const std::optional<ContentRange>& range) {
-    size_ = LengthOf(request, range);
+    // A total of "*" leaves the length as an earlier answer gave it.
+    if (!range || !range->isTotalUnknown) size_ = LengthOf(request, range);
     if (range) return;
     log_.Warning(__LINE__, L"Remote server seems to not support HTTP range-requests. Seeking is not possible!");
     serverIgnoresRanges_ = true;

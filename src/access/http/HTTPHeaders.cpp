@@ -60,6 +60,7 @@ ContentRange ParseContentRange(std::wstring_view text) {
     const std::size_t dash = bounds.find(L'-');
     range.first = ParseByteCount(bounds.substr(0, dash));
     if (dash != bounds.npos) range.last = ParseByteCount(bounds.substr(dash + 1));
+    range.isTotalUnknown = range.isInBytes && total == L"*";
     if (range.isInBytes) range.total = ParseByteCount(total);
     return range;
 }

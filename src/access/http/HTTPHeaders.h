@@ -21,6 +21,8 @@ struct ContentRange {
     bool isInBytes = false;
     /// "bytes */1000": the body is no part of the resource.
     bool isUnsatisfied = false;
+    /// "bytes 0-99/*": the server does not know the total now.
+    bool isTotalUnknown = false;
     std::optional<std::int64_t> first;
     std::optional<std::int64_t> last;
     std::optional<std::int64_t> total;

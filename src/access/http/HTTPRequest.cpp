@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "foundation/FileTime.h"
 #include "foundation/uri/UrlEscaping.h"
 
 namespace kvds {
@@ -189,6 +190,15 @@ std::optional<std::wstring> HTTPRequest::QueryText(DWORD what) const {
     });
     if (text) text->erase(text->find_last_not_of(L'\0') + 1);
     return text;
+}
+
+std::optional<ULONGLONG> HTTPRequest::QueryTime(DWORD what) const {
+    SYSTEMTIME time{};
+    DWORD size = sizeof time;
+    FILETIME ticks{};
+    const bool isRead =
+        WinInet().HttpQueryInfoW(request_.get(), what | HTTP_QUERY_FLAG_SYSTEMTIME, &time, &size, nullptr);
+    return isRead && SystemTimeToFileTime(&time, &ticks) ? std::optional(ToTicks(ticks)) : std::nullopt;
 }
 
 void HTTPRequest::TakeHeadersFromBody(std::wstring& rawHeaders) {

@@ -29,6 +29,8 @@ public:
 
     /// `what` is one of HTTP_QUERY_*.
     std::optional<std::wstring> QueryText(DWORD what) const;
+    /// The time that a header of dates gives, as a FILETIME, when WinInet can read it.
+    std::optional<ULONGLONG> QueryTime(DWORD what) const;
     /// Adds to the raw headers those of a SHOUTcast server, which Wine leaves at the start of the body, and takes
     /// them from there, so that the body is the resource's alone. The lines of both end with a NUL.
     void TakeHeadersFromBody(std::wstring& rawHeaders);

@@ -76,12 +76,8 @@ STDMETHODIMP CBufferedInputStream::Read(void* buffer, ULONG count, ULONG* read) 
         result = ReadOnce(bytes.subspan(total), step);
         total += step;
     }
+    // A failure comes with the bytes that came before it, as from the source: S_FALSE would say that the data end.
     SetOut(read, total);
-    if (FAILED(result) && total > 0) {
-        // The caller has bytes, and learns of the failure with the next read.
-        failure_ = result;
-        return S_FALSE;
-    }
     return result;
 }
 

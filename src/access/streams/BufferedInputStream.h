@@ -10,7 +10,7 @@ namespace kvds {
 /// and short seeks do not reach that source. It calls the source under its own lock.
 ///
 /// A seek that fails leaves the position where it was, and a read moves it only by the bytes that it delivers. Bytes
-/// that the source gave before it failed are delivered first, and the failure with the next read.
+/// that the source gave before it failed are delivered, and the failure with the read that asks past them.
 class CBufferedInputStream final : public StreamObject<IKVDSStreamBufferInfo, IKVDSStreamBufferManipulation> {
 public:
     HRESULT Initialize(long readChunk, long bufferSize);
@@ -20,7 +20,7 @@ public:
     HRESULT SetSource(IUnknown* object);
     HRESULT SetSourceStream(IStream* source);
 
-    /// S_FALSE when fewer bytes come than were asked for.
+    /// S_FALSE when the data end before the count. A failure of the source comes with the bytes before it.
     STDMETHODIMP Read(void* buffer, ULONG count, ULONG* read) override;
     /// S_FALSE when the data turns out to end before the target.
     STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override;

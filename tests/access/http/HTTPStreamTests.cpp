@@ -587,25 +587,32 @@ TEST(HttpStream, AsksAgainWhereAWholeBodyBreaksOffBeforeItsLength) {
 
 TEST(HttpStream, TakesALaterAnswerOnlyWhenItIsTheSameResource) {
     // The first window is answered well. A later one is answered with another resource, which ends the read there,
-    // or with the same one, which is read on.
+    // or with the same one, which is read on. A total of "*" is no other length, and a Last-Modified that is the time
+    // of its answer, which "stamped/0" gives, tells of no other resource.
     constexpr std::size_t Size = 300'000;
     for (const wchar_t* later :
-         {L"200-page", L"200-length", L"206-length", L"206-etag", L"206-modified", L"200-etag"}) {
+         {L"replaced/200-page", L"replaced/200-length", L"replaced/206-length", L"replaced/206-etag",
+          L"replaced/206-modified", L"replaced/200-etag", L"replaced/206-unsized+etag"}) {
         SCOPED_TRACE(ToUtf8(later));
-        const std::wstring url = Url(Format(L"/replaced/%s/300000", later));
+        const std::wstring url = Url(Format(L"/%s/300000", later));
         EXPECT_EQ(ReadUntilItFails(Open(url), Size), 65'536u);
         std::string copied;
         EXPECT_HR(STG_E_READFAULT, CopyAll(AccessorOf<IStream>(url, Accessor::Stream), copied));
         EXPECT_TRUE(copied == Content(0, 65'536)) << copied.size();
     }
-    for (const wchar_t* later : {L"206-same", L"200-same"}) {
+    for (const wchar_t* later : {L"replaced/206-same", L"replaced/200-same", L"replaced/206-unsized", L"stamped/0"}) {
         SCOPED_TRACE(ToUtf8(later));
-        const std::wstring url = Url(Format(L"/replaced/%s/300000", later));
-        EXPECT_TRUE(ReadToTheEnd(Open(url)) == Content(0, Size));
+        const std::wstring url = Url(Format(L"/%s/300000", later));
+        const auto stream = Open(url);
+        EXPECT_TRUE(ReadText(stream, 100'000) == Content(0, 100'000));
+        EXPECT_EQ(SizeOf(stream), Size);
+        EXPECT_TRUE(ReadToTheEnd(stream) == Content(100'000, Size - 100'000));
         std::string copied;
         EXPECT_HR(S_FALSE, CopyAll(AccessorOf<IStream>(url, Accessor::Stream), copied));
         EXPECT_TRUE(copied == Content(0, Size));
     }
+    // One a second older than its Date does, and it changes with every answer.
+    EXPECT_EQ(ReadUntilItFails(Open(Url(L"/stamped/1/300000")), Size), 65'536u);
 }
 
 TEST(HttpStream, GoesThroughTheRedirectAgainWhenItsLocationStopsAnswering) {
@@ -640,6 +647,20 @@ TEST(HttpStream, HandsOutWhatCameBeforeAFailureAndThenFails) {
         std::string copied;
         EXPECT_HR(STG_E_READFAULT, CopyAll(Open(url, {.bufferSize = bufferSize}), copied));
         EXPECT_TRUE(copied == Content(0, 10'000)) << copied.size();
+    }
+}
+
+TEST(HttpStream, ABreakShortOfTheEndIsNoEnd) {
+    // The server breaks off every answer half way through its range, and so never sends the last byte.
+    constexpr std::int64_t Size = 5'292'146;
+    const std::wstring url = Url(L"/halving/5292146");
+    const ComPtr<IStream> streams[] = {AccessorOf<IStream>(url, Accessor::Stream), Open(url)};
+    for (const auto& stream : streams) {
+        ASSERT_OK(Seek(stream, Size - 16));
+        std::string bytes(16, '\0');
+        ULONG count = 0;
+        EXPECT_HR(STG_E_READFAULT, stream->Read(bytes.data(), 16, &count));
+        EXPECT_EQ(bytes.substr(0, count), Content(Size - 16, 15));
     }
 }
 

@@ -95,12 +95,25 @@ class Http(harness.TestCase):
         harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=s=320x240", "-frames:v", "1", picture)
         song = self.encode("song.mp3", "-metadata", "title=Bells", seconds=2)
         for original in picture, song:
-            with self.subTest(original.name):
-                half = original.stat().st_size // 2
-                cut = self.folder / "cut" / original.name
-                cut.parent.mkdir(exist_ok=True)
-                cut.write_bytes(original.read_bytes()[:half])
-                self.assertEqual(self.values(f"{self.server.url}/ending/{half}/{original.name}"), self.values(cut))
+            # Cut once for good at the half, or every answer at the half of its range, which leaves all but the last
+            # byte.
+            size = original.stat().st_size
+            for path, kept in (f"ending/{size // 2}", size // 2), ("halving", size - 1):
+                with self.subTest(original.name, path=path):
+                    cut = self.folder / path.replace("/", "-") / original.name
+                    cut.parent.mkdir(exist_ok=True)
+                    cut.write_bytes(original.read_bytes()[:kept])
+                    self.assertEqual(self.values(f"{self.server.url}/{path}/{original.name}"), self.values(cut))
+
+    def test_a_song_is_read_whole_where_later_answers_know_no_total_or_carry_their_own_time(self):
+        # The title is in an ID3v1 tag at the end, which only a later answer brings.
+        song = self.encode("song.mp3", "-id3v2_version", "0", seconds=600)
+        with song.open("ab") as tagged:
+            tagged.write(b"TAG" + b"Bells".ljust(30, b"\0") + bytes(94) + b"\xff")
+        self.assertIn("  Title                     Bells", self.values(song))
+        for path in "replaced/206-unsized", "stamped/0":
+            with self.subTest(path):
+                self.assertEqual(self.values(f"{self.server.url}/{path}/song.mp3"), self.values(song))
 
     def test_a_song_is_read_whole_through_a_redirect_whose_location_expires(self):
         song = self.encode("song.mp3", "-metadata", "title=Bells", seconds=600)

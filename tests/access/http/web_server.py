@@ -19,6 +19,8 @@ import urllib.parse
 
 CHUNK = 16384
 FAULT_AT = 100_000
+# When the clock of a server that stamps its answers begins: 1 June 2020.
+STAMPED_SINCE = 1_590_969_600
 
 # Made a block at a time, so that a server can send them as fast as WinInet reads: the low half of each word in a
 # block is its place there, and the high half the block's number, up to 16 GiB.
@@ -45,6 +47,7 @@ def counting(start, end):
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     pause = 0
+    clock = None
 
     def log_message(self, *_):
         pass
@@ -54,6 +57,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             super().handle()
 
     def do_GET(self):
+        self.clock = None
         # A proxy is asked for the whole URL.
         _, behaviour, *_, self.name = urllib.parse.urlsplit(self.path).path.split("/")
         first, last = re.fullmatch(r"bytes=(\d+)-(\d*)", self.headers["Range"]).groups()
@@ -75,6 +79,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         for name, value in {**headers, "X_Request": self.number, "x_padded": "  a: b  "}.items():
             self.send_header(name.replace("_", "-"), value)
         self.end_headers()
+
+    def date_time_string(self, timestamp=None):
+        """The time of the answer, which its Date tells: now, unless the behaviour sets a clock of its own."""
+        return super().date_time_string(self.clock if timestamp is None else timestamp)
 
     def page(self, status, text="An error page.", **headers):
         self.begin(status, Content_Length=len(text), **headers)
@@ -199,20 +207,41 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.close_connection = True
 
     def serve_replaced(self):
-        """Serves the first window of a resource, and any later one as the part after the behaviour says ("200-etag"):
-        with that status, as an error page or as a resource of another length, ETag or Last-Modified, or as this one."""
+        """Serves the first window of a resource, and any later one as the part after the behaviour says ("200-etag",
+        "206-unsized+etag"): with that status, as an error page or as a resource of another length, ETag or
+        Last-Modified, with a total of "*", or as this one."""
         status, differs = urllib.parse.urlsplit(self.path).path.split("/")[2].split("-")
-        facts = {"ETag": '"one"', "Last_Modified": "Mon, 01 Jun 2026 10:00:00 GMT"}
+        differs = differs.split("+")
+        facts = {"ETag": '"one"', "Last_Modified": "Mon, 01 Jun 2020 10:00:00 GMT"}
         if self.start == 0:
             return self.part(0, **facts)
-        if differs == "page":
+        if "page" in differs:
             return self.page(int(status), "<html>" + "-" * 199_987 + "</html>")
-        facts |= {"etag": {"ETag": '"two"'}, "modified": {"Last_Modified": "Tue, 02 Jun 2026 10:00:00 GMT"}}.get(differs, {})
-        self.size += differs == "length"
+        changes = {"etag": {"ETag": '"two"'}, "modified": {"Last_Modified": "Tue, 02 Jun 2020 10:00:00 GMT"}}
+        for change in differs:
+            facts |= changes.get(change, {})
+        self.size += "length" in differs
         if status == "200":
             self.begin(200, Content_Length=self.size, **facts)
             return self.send(0, self.size)
-        self.part(self.start, **facts)
+        self.part(self.start, form="bytes {0}-{1}/*" if "unsized" in differs else "bytes {0}-{1}/{2}", **facts)
+
+    def serve_stamped(self):
+        """Gives each answer a Last-Modified as many seconds before its Date as the part after the behaviour says, as
+        servers that make their answers do. Its clock moves on a second with every answer."""
+        lag = int(urllib.parse.urlsplit(self.path).path.split("/")[2])
+        self.clock = STAMPED_SINCE + self.number
+        if self.start >= self.size:
+            return self.page(416, Content_Range=f"bytes */{self.size}")
+        self.part(self.start, Last_Modified=self.date_time_string(self.clock - lag))
+
+    def serve_halving(self):
+        """Breaks off every answer half way through the range that it was asked for. Asked again from there each time,
+        it sends all but the last byte."""
+        if self.start >= self.size:
+            return self.page(416, Content_Range=f"bytes */{self.size}")
+        self.part(self.start, (self.start + min(self.stop, self.size)) // 2)
+        self.close_connection = True
 
     def serve_signed(self):
         """Redirects to a location that answers twice, and then as the part after the behaviour says: "403", or
