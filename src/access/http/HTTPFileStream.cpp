@@ -52,12 +52,12 @@ struct ResourceIdentity {
 };
 
 /// A Last-Modified less than a second before the answer's Date may be the time of the answer itself, as servers that
-/// make their answers give it, and so tells nothing of the resource (RFC 9110, 8.8.2.2).
+/// make their answers give it, and so tells nothing of the resource (RFC 9110, 8.8.2.2). Any other counts.
 std::optional<std::wstring> ValidatingLastModified(const HTTPRequest& request) {
     constexpr ULONGLONG Second = 10'000'000;
     const auto modified = request.QueryTime(HTTP_QUERY_LAST_MODIFIED);
     const auto date = request.QueryTime(HTTP_QUERY_DATE);
-    if (!modified || !date || *date < *modified + Second) return std::nullopt;
+    if (modified && date && *date < *modified + Second) return std::nullopt;
     return request.QueryText(HTTP_QUERY_LAST_MODIFIED);
 }
 

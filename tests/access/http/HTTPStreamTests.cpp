@@ -588,11 +588,11 @@ TEST(HttpStream, AsksAgainWhereAWholeBodyBreaksOffBeforeItsLength) {
 TEST(HttpStream, TakesALaterAnswerOnlyWhenItIsTheSameResource) {
     // The first window is answered well. A later one is answered with another resource, which ends the read there,
     // or with the same one, which is read on. A total of "*" is no other length, and a Last-Modified that is the time
-    // of its answer, which "stamped/0" gives, tells of no other resource.
+    // of its answer, which "stamped/0" gives, tells of no other resource. Without a Date, a Last-Modified still counts.
     constexpr std::size_t Size = 300'000;
-    for (const wchar_t* later :
-         {L"replaced/200-page", L"replaced/200-length", L"replaced/206-length", L"replaced/206-etag",
-          L"replaced/206-modified", L"replaced/200-etag", L"replaced/206-unsized+etag"}) {
+    for (const wchar_t* later : {L"replaced/200-page", L"replaced/200-length", L"replaced/206-length",
+                                 L"replaced/206-etag", L"replaced/206-modified", L"replaced/206-modified+undated",
+                                 L"replaced/200-etag", L"replaced/206-unsized+etag"}) {
         SCOPED_TRACE(ToUtf8(later));
         const std::wstring url = Url(Format(L"/%s/300000", later));
         EXPECT_EQ(ReadUntilItFails(Open(url), Size), 65'536u);

@@ -48,6 +48,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     pause = 0
     clock = None
+    undated = False
 
     def log_message(self, *_):
         pass
@@ -57,7 +58,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             super().handle()
 
     def do_GET(self):
-        self.clock = None
+        self.clock, self.undated = None, False
         # A proxy is asked for the whole URL.
         _, behaviour, *_, self.name = urllib.parse.urlsplit(self.path).path.split("/")
         first, last = re.fullmatch(r"bytes=(\d+)-(\d*)", self.headers["Range"]).groups()
@@ -75,7 +76,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_HEAD = do_GET
 
     def begin(self, status, **headers):
-        self.send_response(status)
+        if self.undated:
+            self.send_response_only(status)
+        else:
+            self.send_response(status)
         for name, value in {**headers, "X_Request": self.number, "x_padded": "  a: b  "}.items():
             self.send_header(name.replace("_", "-"), value)
         self.end_headers()
@@ -209,9 +213,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve_replaced(self):
         """Serves the first window of a resource, and any later one as the part after the behaviour says ("200-etag",
         "206-unsized+etag"): with that status, as an error page or as a resource of another length, ETag or
-        Last-Modified, with a total of "*", or as this one."""
+        Last-Modified, with a total of "*", or as this one; "undated" leaves out the Date of every answer."""
         status, differs = urllib.parse.urlsplit(self.path).path.split("/")[2].split("-")
         differs = differs.split("+")
+        self.undated = "undated" in differs
         facts = {"ETag": '"one"', "Last_Modified": "Mon, 01 Jun 2020 10:00:00 GMT"}
         if self.start == 0:
             return self.part(0, **facts)
