@@ -3,13 +3,33 @@
 #include <shlwapi.h>
 
 #include "Output.h"
+#include "foundation/text/Text.h"
 
 namespace kvds::console {
 namespace {
 
+constexpr long FirstErrorStatus = 400;
+
 std::wstring ChildName(const std::wstring& parent, const std::wstring& child) {
     if (parent.ends_with(L'/') || parent.ends_with(L'\\')) return parent + child;
     return parent + (parent.find(L'\\') != parent.npos ? L'\\' : L'/') + child;
+}
+
+/// A server that answers with an error holds no content for the object. Its status goes in the code as Windows gives
+/// HTTP statuses, 0x80190000 and the status.
+HRESULT FindRefusal(IStream* stream, std::wstring& reason) {
+    ComPtr<IKVDSHttpResponseInfo> response;
+    long status = 0;
+    if (FAILED(stream->QueryInterface(IID_PPV_ARGS(&response))) || FAILED(response->GetStatusCode(&status)) ||
+        status < FirstErrorStatus) {
+        return S_OK;
+    }
+    Bstr text;
+    reason = Format(L"the server answered %ld", status);
+    if (SUCCEEDED(response->GetStatusText(text.Put())) && !text.IsEmpty() && text.View() != L"0") {
+        reason += L' ' + text.ToString();
+    }
+    return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_HTTP, status);
 }
 
 }  // namespace
@@ -63,10 +83,14 @@ HRESULT Object::ForEachChild(const std::function<void(const Object&, const std::
 
 bool Object::Fail(HRESULT result, const wchar_t* otherwise, HRESULT nothing) const {
     const bool saysNothing = SUCCEEDED(result) || result == E_NOTIMPL || result == nothing;
-    const HRESULT fault = saysNothing ? FindFault() : result;
-    // These say no more than that the object has no such accessor, or no content. The code is that of the failure.
-    if (SUCCEEDED(fault) || fault == E_NOTIMPL || fault == E_POINTER || fault == E_FAIL) {
-        ReportFailure(name_, otherwise, result);
+    std::wstring reason;
+    const HRESULT fault = saysNothing ? FindFault(reason) : result;
+    if (!reason.empty()) {
+        ReportFailure(name_, reason, fault);
+    } else if (SUCCEEDED(fault) || fault == E_NOTIMPL || fault == E_POINTER || fault == E_FAIL) {
+        // These say no more than that the object has no such accessor, or no content. The code is that of the failure,
+        // and an answer of nothing counts as the failure that it stands for.
+        ReportFailure(name_, otherwise, SUCCEEDED(result) ? nothing : result);
     } else {
         ReportFailure(name_, fault);
     }
@@ -79,7 +103,7 @@ HRESULT Object::GetAttributes(long& attributes) const {
     return info->GetAttributes(&attributes);
 }
 
-HRESULT Object::FindFault() const {
+HRESULT Object::FindFault(std::wstring& reason) const {
     long attributes = 0;
     if (const HRESULT result = GetAttributes(attributes); result != E_NOTIMPL) RETURN_IF_FAILED(result);
     if (attributes & EntryContainer) return S_OK;
@@ -87,7 +111,8 @@ HRESULT Object::FindFault() const {
     ComPtr<IKVDSCreateStream> source;
     ComPtr<IStream> stream;
     RETURN_IF_FAILED(Get(Accessor::CreateStream, IID_PPV_ARGS(&source)));
-    return source->CreateStream(&stream);
+    RETURN_IF_FAILED(source->CreateStream(&stream));
+    return FindRefusal(stream.Get(), reason);
 }
 
 }  // namespace kvds::console

@@ -36,7 +36,8 @@ private:
     Object(std::wstring name, Source source) : name_(std::move(name)), source_(std::move(source)) {}
 
     HRESULT GetAttributes(long& attributes) const;
-    HRESULT FindFault() const;
+    /// What is wrong with the object, and in words where the code alone does not say it.
+    HRESULT FindFault(std::wstring& reason) const;
 
     std::wstring name_;
     Source source_;

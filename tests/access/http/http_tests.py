@@ -64,12 +64,18 @@ class Http(harness.TestCase):
                 shutil.copy(harness.ROOT / "samples" / name, self.folder)
                 self.assertEqual(self.values(f"{self.server.url}/moved/{name}"), self.values(self.folder / name))
 
-    def test_an_error_page_gives_what_a_missing_file_gives(self):
+    def test_an_error_page_gives_what_a_missing_file_gives_and_the_console_names_the_status(self):
         self.encode("song.mp3", seconds=1)
         missing = self.kvds("meta", self.folder / "missing.mp3", expect=1)
-        for path in "refused/401", "refused/403", "missing", "refused/500", "refused/503", "lost":
+        for path, status in (("refused/401", "401 Unauthorized"), ("refused/403", "403 Forbidden"),
+                             ("missing", "404 Not Found"), ("refused/500", "500 Internal Server Error"),
+                             ("refused/503", "503 Service Unavailable"), ("lost", "404 Not Found")):
             with self.subTest(path):
-                self.assertEqual(self.kvds("meta", f"{self.server.url}/{path}/song.mp3", expect=1).stdout, missing.stdout)
+                uri = f"{self.server.url}/{path}/song.mp3"
+                result = self.kvds("meta", uri, expect=1)
+                self.assertEqual(result.stdout, missing.stdout)
+                code = 0x80190000 + int(status[:3])
+                self.assertEqual(result.stderr, f"kvds: {uri}: the server answered {status} (0x{code:08X})\n")
 
     def test_an_empty_resource_gives_what_an_empty_file_gives(self):
         # Its server refuses the range, since there is no first byte, and says that the resource holds none. The name
