@@ -6,7 +6,9 @@ import re
 import resource
 import shutil
 import signal
+import subprocess
 import unittest
+import zipfile
 from pathlib import Path
 
 import harness
@@ -90,19 +92,28 @@ class Id3(harness.TestCase):
     def test_an_mp3_in_riff_gives_the_stream_of_its_data_chunk_and_is_never_written(self):
         """A tag in front would break the RIFF layout, whatever the file's name."""
         plain = self.lame("plain.mp3", "-b", "128", seconds=4)
-        wave = self.sine("wave.wav", "-c:a", "libmp3lame", "-b:a", "128k", "-f", "wav", seconds=4)
+        mp3 = "-c:a", "libmp3lame", "-b:a", "128k", "-f", "wav"
+        wave = self.sine("wave.wav", *mp3, seconds=4)
+        # An encoder that writes to a pipe cannot go back to fill in the sizes of RIFF and the data chunk.
+        piped = self.folder / "piped.wav"
+        with piped.open("wb") as output:
+            subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=4", *mp3, "pipe:1"],
+                           stdin=subprocess.DEVNULL, stdout=output, check=True)
+        self.assertEqual(piped.read_bytes()[4:8], b"\xff" * 4)
+        self.assertEqual(piped.read_bytes().split(b"data", 1)[1][:4], b"\xff" * 4)
         frames = plain.read_bytes()
         listed = b"LIST" + (12).to_bytes(4, "little") + b"INFOISFT" + (0).to_bytes(4, "little")
         body = b"RMP3" + listed + b"data" + len(frames).to_bytes(4, "little") + frames
         rmp3 = self.folder / "rmp3.wav"
         rmp3.write_bytes(b"RIFF" + len(body).to_bytes(4, "little") + body)
-        durations = {wave: probe(wave)["format"]["duration"], rmp3: probe(plain)["format"]["duration"]}
+        durations = {wave: probe(wave)["format"]["duration"], piped: probe(wave)["format"]["duration"],
+                     rmp3: probe(plain)["format"]["duration"]}
         for song, duration in durations.items():
             content = song.read_bytes()
             for named in song, Path(shutil.copy(song, song.with_suffix(".mp3"))):
                 with self.subTest(song=named.name):
                     shown = self.kvds("meta", named).stdout
-                    if named.suffix == ".mp3" or song is wave:
+                    if named.suffix == ".mp3" or song is not rmp3:
                         self.assertRegex(shown, r"\bStreamFormat +MPEG1_L3\n" if named.suffix == ".mp3" else
                                          r"\bStreamFormat +MPEG\n")
                         self.assertRegex(shown, rf"\bDuration +{int(float(duration))}\n")
