@@ -128,7 +128,7 @@ const CAsfSniffer asf;
 
 /// In the order in which they are asked.
 constexpr const CMimeSniffer* Sniffers[] = {&magicTable, &mp4, &mpegVideo, &mpegAudio, &ac3, &asf};
-constexpr const CMimeSniffer* LayoutSniffers[] = {&magicTable, &mp4, &mpegVideo, &ac3, &asf};
+constexpr const CMimeSniffer* LayoutSniffers[] = {&mp4, &mpegVideo, &ac3, &asf};
 
 CMetaDataKeySet Sniff(IStream* stream, std::span<const CMimeSniffer* const> sniffers) {
     CMetaDataKeySet mimeTypes;

@@ -20,8 +20,9 @@ public:
     CMetaDataKeySet GetClassesForMimeType(std::wstring_view mimeType) const;
     /// What the first sniffer that recognises the content takes it for. The stream is left where it stood.
     CMetaDataKeySet SniffStream(IStream* stream) const;
-    /// The same, of the sniffers that look for a signature or a layout of the format's own: all but the one that looks
-    /// for runs of MPEG audio frames, which other formats hold too.
+    /// The same, of the sniffers that tell a format by a layout of its own: its boxes, packets or header. Neither the
+    /// table of magic, whose short patterns a text or a picture may hold, nor the one that looks for runs of MPEG audio
+    /// frames, which other formats hold too.
     CMetaDataKeySet SniffLayout(IStream* stream) const;
 
     bool AreEquivalent(std::wstring_view first, std::wstring_view second) const;

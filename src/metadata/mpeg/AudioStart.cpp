@@ -68,10 +68,8 @@ bool HoldsOtherFormat(CStreamWrapper stream, std::uint64_t from) {
     auto base = static_cast<std::int64_t>(from);
     std::int64_t left = RunSearchWindow;
     std::int64_t stretchStart = 0;
-    // Where the content begins, which zeros and further tags right behind the tags in front move on, and where those
-    // tags end, which only further tags move on.
+    // Where the content begins, which zeros and further tags right behind the tags in front move on.
     auto contentStart = static_cast<std::int64_t>(from);
-    auto tagsEnd = contentStart;
     bits.SetBitLimit(BytesToBits(left));
     while (!bits.IsAtEnd()) {
         const ByteSpan head = bits.PeekBytes(OtherFormatReach);
@@ -80,7 +78,7 @@ bool HoldsOtherFormat(CStreamWrapper stream, std::uint64_t from) {
         if (const auto tag = ParseTagHeader(head); tag && IsSoundTagHeader(head, *tag)) {
             const std::int64_t end = position + static_cast<std::int64_t>(Id3v2HeaderSize + tag->size);
             if (streamSize > 0 ? end <= streamSize : end - position <= LargestTag) {
-                if (beginsContent) contentStart = tagsEnd = end;
+                if (beginsContent) contentStart = end;
                 left -= (bits.GetBitPosition() - stretchStart) / 8;
                 MoveTo(stream, bits, streamSize, base, end);
                 stretchStart = bits.GetBitPosition();
@@ -88,7 +86,7 @@ bool HoldsOtherFormat(CStreamWrapper stream, std::uint64_t from) {
                 continue;
             }
         }
-        const ContentPlace place{static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(position - tagsEnd),
+        const ContentPlace place{static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(streamSize),
                                  beginsContent};
         if (IsOtherFormatAt(head, place)) return true;
         if (beginsContent && !head.empty() && head.front() == 0) ++contentStart;

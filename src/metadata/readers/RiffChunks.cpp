@@ -24,8 +24,10 @@ std::optional<RiffChunk> FindRiffChunk(CStreamWrapper& stream, std::string_view 
         const std::uint32_t size = in.U32LE();
         if (!in.Ok()) return std::nullopt;
         position += ChunkHeaderSize;
-        if (size > fileSize - std::min(position, fileSize)) return std::nullopt;
-        if (found == id) return RiffChunk{position, size};
+        const std::uint64_t room = fileSize - std::min(position, fileSize);
+        // A writer that cannot seek back, as one that writes to a pipe, leaves all ones in the size of the last chunk.
+        if (found == id) return RiffChunk{position, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, room))};
+        if (size > room) return std::nullopt;
         // RIFF chunks are padded to an even length.
         position += size + size % 2;
     }

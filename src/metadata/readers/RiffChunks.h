@@ -17,7 +17,8 @@ struct RiffChunk {
     std::uint32_t size = 0;
 };
 
-/// The first chunk of that id among those at the top of a RIFF file, when its data lies whole within the file.
+/// The first chunk of that id among those at the top of a RIFF file, behind chunks whose data lies whole within the
+/// file. Its own data runs at most to the end of the file.
 std::optional<RiffChunk> FindRiffChunk(CStreamWrapper& stream, std::string_view id, std::uint64_t fileSize);
 
 }  // namespace kvds

@@ -387,10 +387,11 @@ TEST(HeaderReaders, WriteOnlyWhatADamagedHeaderStillTells) {
         {"format not first", L"audio/wav", Patched(wav, 12, "LIST"), nothing},
         {"no bytes per second", L"audio/wav", Patched(wav, 28, Zeros(4)), nothing},
         {"cut", L"audio/wav", wav.substr(0, 37), nothing},
-        // At a byte a second, with a data chunk said to go past the end, so that the RIFF size counts.
+        // At a byte a second, with a chunk said to go past the end where the data chunk stood, so that the RIFF size
+        // counts.
         {"duration beyond a Long",
          L"audio/wav",
-         Patched(Patched(Patched(wav, 28, Dwords({1})), 7, "\x80"), 43, "\x80"),
+         Patched(Patched(Patched(Patched(wav, 28, Dwords({1})), 7, "\x80"), 36, "junk"), 43, "\x80"),
          {}},
         {"compressed AIFF", L"audio/aiff", Patched(aiff, 8, "AIFC"), nothing},
         {"rate of zero", L"audio/aiff", Patched(aiff, 28, Zeros(10)), {{"SamplingRate", "0"}}},

@@ -6,7 +6,9 @@ import re
 import resource
 import shutil
 import signal
+import subprocess
 import unittest
+import zipfile
 from pathlib import Path
 
 import harness
@@ -22,8 +24,9 @@ def probe(song):
     return json.loads(harness.tool("ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", song))
 
 
-def decoded_md5(song):
-    return harness.tool("ffmpeg", "-v", "error", "-i", song, "-map", "0:a", "-f", "md5", "-")
+def decoded_md5(song, *form):
+    """Of the audio, which the options may tell ffmpeg how to find."""
+    return harness.tool("ffmpeg", "-v", "error", *form, "-i", song, "-map", "0:a", "-f", "md5", "-")
 
 
 def frames_of(song):
@@ -90,19 +93,28 @@ class Id3(harness.TestCase):
     def test_an_mp3_in_riff_gives_the_stream_of_its_data_chunk_and_is_never_written(self):
         """A tag in front would break the RIFF layout, whatever the file's name."""
         plain = self.lame("plain.mp3", "-b", "128", seconds=4)
-        wave = self.sine("wave.wav", "-c:a", "libmp3lame", "-b:a", "128k", "-f", "wav", seconds=4)
+        mp3 = "-c:a", "libmp3lame", "-b:a", "128k", "-f", "wav"
+        wave = self.sine("wave.wav", *mp3, seconds=4)
+        # An encoder that writes to a pipe cannot go back to fill in the sizes of RIFF and the data chunk.
+        piped = self.folder / "piped.wav"
+        with piped.open("wb") as output:
+            subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=4", *mp3, "pipe:1"],
+                           stdin=subprocess.DEVNULL, stdout=output, check=True)
+        self.assertEqual(piped.read_bytes()[4:8], b"\xff" * 4)
+        self.assertEqual(piped.read_bytes().split(b"data", 1)[1][:4], b"\xff" * 4)
         frames = plain.read_bytes()
         listed = b"LIST" + (12).to_bytes(4, "little") + b"INFOISFT" + (0).to_bytes(4, "little")
         body = b"RMP3" + listed + b"data" + len(frames).to_bytes(4, "little") + frames
         rmp3 = self.folder / "rmp3.wav"
         rmp3.write_bytes(b"RIFF" + len(body).to_bytes(4, "little") + body)
-        durations = {wave: probe(wave)["format"]["duration"], rmp3: probe(plain)["format"]["duration"]}
+        durations = {wave: probe(wave)["format"]["duration"], piped: probe(wave)["format"]["duration"],
+                     rmp3: probe(plain)["format"]["duration"]}
         for song, duration in durations.items():
             content = song.read_bytes()
             for named in song, Path(shutil.copy(song, song.with_suffix(".mp3"))):
                 with self.subTest(song=named.name):
                     shown = self.kvds("meta", named).stdout
-                    if named.suffix == ".mp3" or song is wave:
+                    if named.suffix == ".mp3" or song is not rmp3:
                         self.assertRegex(shown, r"\bStreamFormat +MPEG1_L3\n" if named.suffix == ".mp3" else
                                          r"\bStreamFormat +MPEG\n")
                         self.assertRegex(shown, rf"\bDuration +{int(float(duration))}\n")
@@ -122,9 +134,12 @@ class Id3(harness.TestCase):
         tag.add(id3.TIT2(encoding=id3.Encoding.UTF8, text="Old"))
         made = [self.sine("song.flac"), self.sine("song.tta"), self.sine("song.wv"), self.sine("song.ogg"),
                 self.sine("song.wav", "-c:a", "pcm_u8"), self.sine("song.m4a")]
-        for name, signature in ("song.ape", b"MAC \x96\x0f"), ("song.mpc", b"MPCK"):
+        # Headers as these formats lay them out, then data that passes for anything
+        heads = {"song.ape": b"MAC \x96\x0f\0\0" + (52).to_bytes(4, "little") + (24).to_bytes(4, "little"),
+                 "song.mpc": b"MPCK\x53\x48\x0e"}
+        for name, head in heads.items():
             made.append(self.folder / name)
-            made[-1].write_bytes(signature + random.Random(name).randbytes(20_000))
+            made[-1].write_bytes(head + random.Random(name).randbytes(20_000))
         for song in made:
             song.write_bytes(self.tag_bytes(tag) + song.read_bytes())
         for song in made + [Path(shutil.copy(song, song.with_name(song.name + ".mp3"))) for song in made]:
@@ -235,6 +250,51 @@ class Id3(harness.TestCase):
                     self.assertRegex(self.kvds("meta", tagged).stdout, r"\bNumberOfAudioStreams +0\n")
                     self.assertEqual(self.retag(tagged, "Title=New"), "0x00000000")
                     self.assertTrue(tagged.read_bytes() == content)
+
+    def formats_that_hold_mp3(self):
+        """A 4-second MP3 in each format that holds one, as its encoder writes it, by the file's name."""
+        mp3 = "-c:a", "libmp3lame", "-b:a", "128k"
+        encoded = {"song.w64": ("-f", "w64"), "rf64.wav": ("-rf64", "always"), "song.mpg": ("-f", "mpeg"),
+                   "song.vob": ("-f", "vob"), "song.ts": ("-f", "mpegts"),
+                   "song.m2ts": ("-f", "mpegts", "-mpegts_m2ts_mode", "1"), "song.swf": ("-f", "swf"),
+                   "song.nut": ("-f", "nut"), "old.mov": ()}
+        made = {name: self.sine(name, *mp3, *options, seconds=4).read_bytes() for name, options in encoded.items()}
+        # As older movies come, with no file type atom
+        self.assertEqual(made["old.mov"][4:8], b"ftyp")
+        made["old.mov"] = made["old.mov"][:4] + b"free" + made["old.mov"][8:]
+
+        song = self.lame("stored.mp3", "-b", "128", seconds=4)
+        archive, extracting = self.folder / "song.zip", self.folder / "song.exe"
+        extracting.write_bytes(b"MZ" + random.Random(10).randbytes(30_000))  # the program that extracts it
+        for written, mode in (archive, "w"), (extracting, "a"):
+            with zipfile.ZipFile(written, mode, zipfile.ZIP_STORED) as stored:
+                stored.write(song, "song.mp3")
+            made[written.name] = written.read_bytes()
+        for kind, options in ("song.iso", ()), ("bridge.iso", ("-udf",)):
+            image = self.folder / kind
+            harness.tool("genisoimage", "-quiet", *options, "-V", "SONG", "-o", image, song)
+            made[kind] = image.read_bytes()
+        return made
+
+    def test_formats_that_hold_mp3_are_never_written_whatever_stands_in_front_of_them(self):
+        """A format is where its header stands: at the start, or behind a tag, zeros or junk that some programs put in
+        front of any file. Whatever its name, its MP3 frames are no MPEG audio stream, and a write goes as for a text,
+        whose values live on in the index."""
+        tag = id3.ID3()
+        tag.add(id3.TIT2(encoding=id3.Encoding.UTF8, text="Old"))
+        tag = self.tag_bytes(tag)
+        junk = b"Downloaded with a careless tool\r\n" + random.Random(9).randbytes(1000)
+        shapes = {"alone": b"", "behind a tag": tag, "behind zeros": bytes(777), "behind junk": junk,
+                  "behind a tag and zeros": tag + bytes(777), "behind a tag and junk": tag + junk}
+        for name, content in self.formats_that_hold_mp3().items():
+            for shape, before in shapes.items():
+                for named in name, name + ".mp3":
+                    with self.subTest(song=named, shape=shape):
+                        song = self.folder / named
+                        song.write_bytes(before + content)
+                        self.assertNotRegex(self.kvds("meta", song).stdout, r"\bContainerFormat +MP[123]\n")
+                        self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                        self.assertTrue(song.read_bytes() == before + content)
 
     def test_reads_and_writes_tags_that_hold_frames_of_size_0(self):
         """One media player writes such a frame for each field that the user left empty. They hold no value; the
@@ -354,8 +414,12 @@ class Id3(harness.TestCase):
             cover_item = apev2.APEValue(b"cover." + extension.encode() + b"\0" + cover, apev2.BINARY)
             cases[f"APEv2 with a {kind} cover"] = ape_tag(Cover_Art_Front=cover_item)
             cases[f"an ID3v2 tag, then APEv2 with a {kind} cover"] = front + ape_tag(Cover_Art_Front=cover_item)
-        for word in "OggS", "RIFF", "FORMAT", "FLV", "MP+", "BM6", "MAC OS", "TTA1", "GIF89a":
+        for word in "OggS", "RIFF", "FORMAT", "FLV", "MP+", "BM6", "MAC OS", "TTA1", "GIF89a", "FWS", "free", "CD001":
             cases[f"a line that holds {word}"] = f"Saved by a {word} tool\r\n".encode()
+        # Where the content begins, a signature counts only together with its header.
+        for line in "MAC OS X", "TWINKLE", "FLV to MP3", "RIFF tools", "BM6", ".snd", "MP+ audio":
+            cases[f"an ID3v2 tag, then a line that begins with {line}"] = front + f"{line} saved this\r\n".encode()
+        cases["an ID3v2 tag, then zeros and OggS?"] = front + bytes(100) + b"OggS? Not here\r\n"
         junk = random.Random(7)
         cases["random bytes that hold BM6"] = junk.randbytes(5000) + b"BM6" + junk.randbytes(3000)
 
@@ -366,7 +430,8 @@ class Id3(harness.TestCase):
                 self.assertRegex(shown, r"\bStreamFormat +MPEG1_L3\n")
                 self.assertRegex(shown, rf"\bDuration +{duration}\n")
 
-                decoded, rest = decoded_md5(song), audio_of(song)
+                # ffmpeg looks for another format behind the tag where the content begins with its letters.
+                decoded, rest = decoded_md5(song, "-f", "mp3"), audio_of(song)
                 others = {name: str(frame) for name, frame in frames_of(song).items() if name != "TIT2"} \
                     if before.startswith(b"ID3") else {}
                 self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
@@ -374,7 +439,7 @@ class Id3(harness.TestCase):
                 self.assertEqual(str(written.pop("TIT2")), "New")
                 self.assertLessEqual(others.items(), {name: str(frame) for name, frame in written.items()}.items())
                 self.assertTrue(audio_of(song) == rest)
-                self.assertEqual(decoded_md5(song), decoded)
+                self.assertEqual(decoded_md5(song, "-f", "mp3"), decoded)
 
     def lame(self, name, *options, seconds=1):
         song = self.folder / name

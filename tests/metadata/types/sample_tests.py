@@ -47,8 +47,14 @@ class Samples(harness.TestCase):
                      self.folder / "song.wv")
         frames = adts.read_bytes()
         asf = bytes.fromhex("3026B2758E66CF11A6D900AA0062CE6C")
-        signatures = [b"wvpk", b"MAC \x96\x0f", b"TTA1", b"MPCK", b"MP+\x07", b"fLaC", b"caff", b"FLV\x01",
-                      b"\x1a\x45\xdf\xa3", asf, b"RIFF\0\0\0\0RMP3"]
+        # Each signature with the header that its format lays out behind it
+        signatures = [b"wvpk" + (1000).to_bytes(4, "little") + (0x410).to_bytes(2, "little"),
+                      b"MAC \x96\x0f\0\0" + (52).to_bytes(4, "little") + (24).to_bytes(4, "little"),
+                      b"TTA1\x01\0\x02\0\x10\0" + (44100).to_bytes(4, "little"), b"MPCK\x53\x48\x0e",
+                      b"MP+\x07" + (200).to_bytes(4, "little"),
+                      b"fLaC\0\0\0\x22\x10\0\x10\0" + bytes(6) + (44100 << 4).to_bytes(3, "big"), b"caff\0\x01\0\0",
+                      b"FLV\x01\x05\0\0\0\x09", b"\x1a\x45\xdf\xa3\x8b\x42\x82\x88matroska", asf,
+                      b"RIFF\x24\0\0\0RMP3"]
         for number, signature in enumerate(signatures):
             for name in f"other {number}", f"other {number}.aac":
                 (self.folder / name).write_bytes(signature.ljust(32, b"\0") + frames)
