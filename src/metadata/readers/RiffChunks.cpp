@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t ChunkHeaderSize = 8;
 /// Files hold a few chunks before their sound; a file of countless empty ones must not keep the reader busy.
 constexpr int MaxChunksBefore = 64;
+/// What a writer that cannot seek back, as one that writes to a pipe, leaves in the size of the last chunk.
+constexpr std::uint32_t UnknownSize = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -25,8 +27,12 @@ std::optional<RiffChunk> FindRiffChunk(CStreamWrapper& stream, std::string_view 
         if (!in.Ok()) return std::nullopt;
         position += ChunkHeaderSize;
         const std::uint64_t room = fileSize - std::min(position, fileSize);
-        // A writer that cannot seek back, as one that writes to a pipe, leaves all ones in the size of the last chunk.
-        if (found == id) return RiffChunk{position, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, room))};
+        // A size that a file cut short still states is the chunk's, so that the file reads as the whole one would,
+        // here as over a connection that breaks off.
+        if (found == id) {
+            return RiffChunk{
+                position, size != UnknownSize ? size : static_cast<std::uint32_t>(std::min<std::uint64_t>(room, size))};
+        }
         if (size > room) return std::nullopt;
         // RIFF chunks are padded to an even length.
         position += size + size % 2;

@@ -18,7 +18,7 @@ struct RiffChunk {
 };
 
 /// The first chunk of that id among those at the top of a RIFF file, behind chunks whose data lies whole within the
-/// file. Its own data runs at most to the end of the file.
+/// file. Its own data is as long as its size says, and runs to the end of the file where the size is all ones.
 std::optional<RiffChunk> FindRiffChunk(CStreamWrapper& stream, std::string_view id, std::uint64_t fileSize);
 
 }  // namespace kvds

@@ -428,6 +428,11 @@ TEST(WavReader, TimesTheDataChunkAlone) {
     } cases[] = {
         {"after a chunk of odd size", riff(format + Chunk("junk", Data(32001, 'j')) + wav.substr(sound)), "2"},
         {"no sound", riff(format + art), "2"},
+        // A file cut short still says how long it was, as one read over a connection that breaks off does.
+        {"cut short", wav.substr(0, sound + 8 + 32000), "2"},
+        // A writer that cannot seek back leaves all ones in its sizes, and the sound runs to the end of the file.
+        {"written to a pipe", Patched(Patched(wav, 4, U32(0xFFFFFFFF)), sound + 4, U32(0xFFFFFFFF)).substr(0, 50000),
+         "1"},
     };
     for (const auto& [what, content, duration] : cases) {
         SCOPED_TRACE(what);
