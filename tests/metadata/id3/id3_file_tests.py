@@ -575,12 +575,22 @@ class Id3(harness.TestCase):
                 self.assertTrue(song.read_bytes() == original)
 
     def test_a_track_number_written_keeps_the_size_of_its_set(self):
-        song = self.sine("song.mp3", "-metadata", "track=3/12", "-metadata", "title=Old")
-        self.assertEqual(self.retag(song, "TrackNumber:7"), "0x00000000")
-        self.assertEqual(str(frames_of(song)["TRCK"]), "7/12")
-        self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
-        self.assertEqual(str(frames_of(song)["TRCK"]), "7/12")
-        self.assertRegex(self.kvds("meta", song).stdout, r"\bTrackNumber +7\n")
+        """Only where the old text gives one: a number that the caller did not touch."""
+        plain = self.sine("plain.mp3", "-id3v2_version", "0").read_bytes()
+        cases = {"3/12": "7/12", " 3 / 12 ": "7/12", "3/": "7", "3 /  ": "7", "3": "7", "3/x": "7"}
+        for old, written in cases.items():
+            with self.subTest(old=old):
+                song = self.folder / "song.mp3"
+                song.write_bytes(plain)
+                tag = id3.ID3()
+                tag.add(id3.TIT2(encoding=id3.Encoding.UTF8, text="Old"))
+                tag.add(id3.TRCK(encoding=id3.Encoding.UTF8, text=old))
+                tag.save(song, v2_version=3)
+                self.assertEqual(self.retag(song, "TrackNumber:7"), "0x00000000")
+                self.assertEqual(str(frames_of(song)["TRCK"]), written)
+                self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                self.assertEqual(str(frames_of(song)["TRCK"]), written)
+                self.assertRegex(self.kvds("meta", song).stdout, r"\bTrackNumber +7\n")
 
     def test_a_tag_whose_padding_holds_what_an_older_tag_left_is_rewritten_whole(self):
         """A tagger that shrinks a tag in place ends its frames with zeros and leaves the older tag's bytes behind them.
