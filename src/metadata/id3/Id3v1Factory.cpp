@@ -7,6 +7,7 @@
 #include "metadata/engine/StreamEditor.h"
 #include "metadata/id3/Id3Genres.h"
 #include "metadata/id3/Id3v2Format.h"
+#include "metadata/mpeg/AudioEnd.h"
 #include "metadata/text/TextBuffers.h"
 
 namespace kvds {
@@ -33,10 +34,6 @@ constexpr std::size_t TrackIndex = 29;
 constexpr long FirstYear = 1000;
 constexpr long LastYear = 9998;
 
-/// Begins both the header and the footer of an APE tag.
-constexpr std::string_view ApeMagic = "APETAGEX";
-constexpr std::size_t ApeFooterSize = 32;
-
 /// S_FALSE when the stream ends in no block.
 HRESULT ReadBlock(CStreamEditor& stream, std::uint64_t streamSize, Id3v1Block& block) {
     if (streamSize <= Id3v1Size) return S_FALSE;
@@ -47,7 +44,7 @@ HRESULT ReadBlock(CStreamEditor& stream, std::uint64_t streamSize, Id3v1Block& b
     const ByteSpan bytes = std::span(tail).subspan(Before);
     if (!BeginsWith(bytes, Id3v1Magic)) return S_FALSE;
     // The three letters may by chance be part of another kind of tag, which must not be written over.
-    const bool isInApeTag = BeginsWith(tail, ApeMagic) || BeginsWith(bytes.last(ApeFooterSize), ApeMagic);
+    const bool isInApeTag = BeginsWith(tail, ApeTagMagic) || BeginsWith(bytes.last(ApeTagFooterSize), ApeTagMagic);
     if (isInApeTag || BeginsWith(bytes.last(Id3v2FooterSize), Id3v2FooterMagic)) return S_FALSE;
     std::memcpy(&block, bytes.data(), sizeof block);
     return S_OK;

@@ -1,5 +1,6 @@
 #include "metadata/id3/Id3v2Fields.h"
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 
@@ -80,14 +81,25 @@ HRESULT ValueIn(const CMetaDataSection& section, const Field& field, std::option
     return S_OK;
 }
 
+/// The size of the set that a track's number is given within, as "3/12" or " 3 / 12" gives "12"; empty when it has
+/// none.
+CWideString SizeOfSet(const CWideString& number) {
+    const std::ptrdiff_t slash = number.Find(L'/');
+    if (slash < 0) return {};
+    const CWideString size = TrimWideString(number.Mid(static_cast<std::size_t>(slash) + 1));
+    const auto isDigit = [](wchar_t unit) { return unit >= L'0' && unit <= L'9'; };
+    return size.Left(static_cast<std::size_t>(std::ranges::find_if_not(size, isDigit) - size.begin()));
+}
+
 /// What the frame is to hold in place of its text `old`.
 CWideString ToFrameText(const Value& value, Kind kind, const CWideString& old) {
     if (const auto* text = std::get_if<CWideString>(&value)) return kind == Kind::Genre ? EscapeId3Genre(*text) : *text;
     const std::int64_t number = std::get<long>(value);
     CWideString text = std::to_wstring(kind == Kind::Duration ? number * MillisecondsPerSecond : number);
-    // A track may be numbered within its set, as "3/12": a new number keeps the size of the set.
-    const std::ptrdiff_t total = old.Find(L'/');
-    if (kind == Kind::Number && total >= 0) text += old.Mid(static_cast<std::size_t>(total));
+    // A new number keeps the size of the set, which the caller did not touch.
+    if (const CWideString size = kind == Kind::Number ? SizeOfSet(old) : CWideString(); !size.empty()) {
+        text += L'/' + size;
+    }
     return text;
 }
 

@@ -8,6 +8,8 @@
 #include "metadata/image/GdiPlusImage.h"
 #include "metadata/image/GdiPlusWriter.h"
 #include "metadata/image/JpegFile.h"
+#include "metadata/mime/MimeSniffers.h"
+#include "metadata/readers/ReaderSupport.h"
 
 namespace kvds {
 namespace {
@@ -84,6 +86,11 @@ bool CImageMetaDataFactory::IsWanted(const CMetaDataKeys* requested) const {
 }
 
 HRESULT CImageMetaDataFactory::Read(Extraction& extraction) try {
+    // A picture that comes in boxes, as HEIC and JPEG 2000 do, is none that GDI+ decodes: whatever its name says, it is
+    // what it is under its own name.
+    if (extraction.stream.SeekTo(0) && FindBoxedContent(extraction.stream, 0) == BoxedContent::StillPicture) {
+        return GiveNoType(extraction);
+    }
     // Whether or not the picture decodes: the next write would remove a property that was not read.
     const auto jpegProperties = ReadJpegProperties(extraction.stream);
     if (jpegProperties) jpegProperties->CopyTo(extraction.container);

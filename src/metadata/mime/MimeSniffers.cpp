@@ -56,6 +56,23 @@ bool IsStillImageBrand(std::string_view brand) {
     return std::ranges::count(StillImageBrands, brand) > 0;
 }
 
+BoxedContent FindBoxedContent(CStreamWrapper stream, std::uint64_t start) {
+    // A few small boxes of other types may come before the one that settles it, as the signature box of JPEG 2000.
+    constexpr std::string_view TellingTypes[] = {"mdat", "moov", "udta", "free", "skip", "ftyp"};
+    constexpr int MaxBoxes = 4;
+    constexpr std::uint64_t SmallBoxLimit = 4096;
+
+    for (int i = 0; i < MaxBoxes; ++i) {
+        const auto box = ReadBoxHeader(stream);
+        if (!box) break;
+        if (box->type == "ftyp" && IsStillImageBrand(box->start)) return BoxedContent::StillPicture;
+        if (std::ranges::count(TellingTypes, box->type) > 0) return BoxedContent::Media;
+        start += box->size;
+        if (box->size == 0 || box->size >= SmallBoxLimit || !stream.SeekTo(start)) break;
+    }
+    return BoxedContent::None;
+}
+
 bool CMimeSniffer::Sniff(IStream* stream, CMetaDataKeySet& mimeTypes) const {
     CStreamWrapper content(stream);
     std::uint64_t start = 0;
@@ -79,20 +96,8 @@ CMetaDataKeySet CMagicTableSniffer::Recognize(CStreamWrapper& stream, std::uint6
 }
 
 CMetaDataKeySet CMp4Sniffer::Recognize(CStreamWrapper& stream, std::uint64_t start) const {
-    // A few small boxes of other types may come before the one that settles it.
-    constexpr std::string_view TellingTypes[] = {"mdat", "moov", "udta", "free", "skip", "ftyp"};
-    constexpr int MaxBoxes = 4;
-    constexpr std::uint64_t SmallBoxLimit = 4096;
-
-    for (int i = 0; i < MaxBoxes; ++i) {
-        const auto box = ReadBoxHeader(stream);
-        if (!box) break;
-        if (box->type == "ftyp" && IsStillImageBrand(box->start)) return {};
-        if (std::ranges::count(TellingTypes, box->type) > 0) return {L"video/mp4", L"audio/mp4"};
-        start += box->size;
-        if (box->size == 0 || box->size >= SmallBoxLimit || !stream.SeekTo(start)) break;
-    }
-    return {};
+    if (FindBoxedContent(stream, start) != BoxedContent::Media) return {};
+    return {L"video/mp4", L"audio/mp4"};
 }
 
 CMetaDataKeySet CMpegAudioSniffer::Recognize(CStreamWrapper& stream, std::uint64_t start) const {

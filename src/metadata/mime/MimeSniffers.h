@@ -11,6 +11,12 @@ namespace kvds {
 /// Whether the major brand of a file type box names a still picture, which comes in boxes as MP4 does.
 bool IsStillImageBrand(std::string_view brand);
 
+enum class BoxedContent { None, Media, StillPicture };
+
+/// What the boxes that the content begins with hold, as the first of them tell: MP4 or QuickTime media, a still picture
+/// by its major brand, or neither. The stream stands at `start`, and is left anywhere.
+BoxedContent FindBoxedContent(CStreamWrapper stream, std::uint64_t start);
+
 /// Recognises a family of formats from a bounded window of a stream. A sniffer has no state.
 class CMimeSniffer {
 public:

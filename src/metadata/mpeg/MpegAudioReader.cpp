@@ -10,6 +10,7 @@
 #include "foundation/streams/ByteReader.h"
 #include "foundation/streams/ReadBytes.h"
 #include "metadata/mime/MimeTypeRegistry.h"
+#include "metadata/mpeg/AudioEnd.h"
 #include "metadata/mpeg/AudioFrame.h"
 #include "metadata/mpeg/AudioStart.h"
 #include "metadata/readers/RiffChunks.h"
@@ -70,6 +71,8 @@ struct FrameTotals {
     }
 
     AudioFrame last{};
+    /// The bit position of the first frame of the first run of frames, or else of the first frame.
+    std::int64_t audioStart = 0;
     std::int64_t count = 0;
     std::int64_t bytes = 0;
     std::int64_t samples = 0;
@@ -91,6 +94,10 @@ FrameTotals ScanFrames(CStreamBitReader& bits, bool isFullScan) {
     // Silence has a constant rate too, so a marked stream is not judged by its beginning.
     bool isMarkedVariable = false;
     std::int64_t expectedAt = bits.GetBitPosition();
+    // A false frame in what stands before the audio may have a neighbour, but seldom a run of them.
+    std::optional<std::int64_t> firstRunStart;
+    std::int64_t runStart = 0;
+    int runLength = 0;
     while (FindAudioSync(bits)) {
         // Trailing tags and damaged stretches hold sync words as well. A true frame has a neighbour of its kind.
         const auto frame = ParseAudioFrame(bits.PeekBytes(MaxAudioHeaderSize));
@@ -102,6 +109,12 @@ FrameTotals ScanFrames(CStreamBitReader& bits, bool isFullScan) {
         }
 
         if (totals.count == 0) isMarkedVariable = HasVariableRateMark(bits);
+        if (totals.count == 0 || !isInStep) {
+            runStart = bits.GetBitPosition();
+            runLength = 0;
+        }
+        if (totals.count == 0) totals.audioStart = runStart;
+        if (++runLength == RunOfFrames && !firstRunStart) firstRunStart = runStart;
         totals.Add(*frame);
         if (isFullScan ? totals.IsConstant() && !isMarkedVariable : totals.count >= ProbeFrames) {
             totals.isVariable |= isMarkedVariable;
@@ -110,6 +123,7 @@ FrameTotals ScanFrames(CStreamBitReader& bits, bool isFullScan) {
         bits.SkipBits(BytesToBits(frame->length));
         expectedAt = bits.GetBitPosition();
     }
+    totals.audioStart = firstRunStart.value_or(totals.audioStart);
     return totals;
 }
 
@@ -177,7 +191,9 @@ HRESULT CMpegAudioReader::Read(Extraction& extraction) {
     CStreamBitReader bits(extraction.stream.Get());
     if (bits.PeekBits(32) == AdifId) return S_FALSE;  // The search would run to the end, or take noise for frames.
     const std::int64_t tagSize = riff ? 0 : SkipLeadingTags(extraction.stream, bits, size);
-    const std::int64_t audioSize = riff ? riff->size : size - tagSize;
+    // Where the reader stands: at the start of the data chunk, or behind the tags in front.
+    const std::uint64_t scanStart = riff ? riff->offset : static_cast<std::uint64_t>(tagSize);
+    const std::int64_t scanStartBits = bits.GetBitPosition();
     const bool isHuge = size > HugeStreamSize;
     if (riff) bits.SetBitLimit(BytesToBits(riff->size));
     if (size == 0) bits.SetBitLimit(bits.GetBitPosition() + BytesToBits(EndlessStreamWindow));
@@ -186,14 +202,23 @@ HRESULT CMpegAudioReader::Read(Extraction& extraction) {
     if (totals.count == 0) return S_FALSE;
     if (!riff && HoldsOtherFormat(extraction.stream, static_cast<std::uint64_t>(tagSize))) return S_FALSE;
 
+    // The audio begins at its first frame, and ends in front of the tags behind it: neither what lies between the
+    // tags in front and the frames nor the tags at the end are played.
+    const std::uint64_t audioStart = scanStart + static_cast<std::uint64_t>(totals.audioStart - scanStartBits) / 8;
+    const auto getAudioSize = [&] {
+        const std::uint64_t end = riff ? riff->offset + riff->size
+                                       : FindAudioEnd(extraction.stream, static_cast<std::uint64_t>(size), audioStart);
+        return static_cast<std::int64_t>(end - std::min(audioStart, end));
+    };
+
     CMetaDataSection audio;
     RETURN_IF_FAILED(extraction.target.AppendStream(StreamType::Audio, audio));
     WriteFormat(totals.last, extraction.container, audio);
     if (totals.IsConstant()) {
-        if (size > 0) extraction.container.SetLong(Key::Duration, GetSeconds(audioSize, totals.last.bitRate));
+        if (size > 0) extraction.container.SetLong(Key::Duration, GetSeconds(getAudioSize(), totals.last.bitRate));
         audio.SetLong(Key::BitRate, totals.last.bitRate);
     } else if (isFullScan) {
-        const long seconds = isHuge ? totals.EstimateSeconds(audioSize) : totals.Seconds();
+        const long seconds = isHuge ? totals.EstimateSeconds(getAudioSize()) : totals.Seconds();
         if (size > 0) extraction.container.SetLong(Key::Duration, seconds);
         audio.SetLong(Key::BitRate, ToLong(totals.AverageBitRate()));
         audio.SetLong(Key::MinBitRate, totals.minBitRate);

@@ -103,14 +103,6 @@ void Reclassify(Extraction& extraction, const std::wstring& mimePrefix, const wc
     extraction.container.SetString(Key::UPnPMediaClass, mediaClass);
 }
 
-/// Only the tracks tell a movie from a song, and the content sniffer offers both types. A file whose tracks cannot be
-/// read, as where its index follows the media and the stream cannot reach it, is neither.
-HRESULT GiveNoType(Extraction& extraction) {
-    RETURN_IF_FAILED(extraction.container.Remove(Key::MimeType));
-    extraction.container.SetString(Key::UPnPMediaClass, MediaClass::Item);
-    return S_OK;
-}
-
 }  // namespace
 
 bool CMp4Reader::Accepts(const std::wstring& mimeType) const {
@@ -143,6 +135,8 @@ HRESULT CMp4Reader::Read(Extraction& extraction) {
     for (const MP4TrackInfo& track : video) RETURN_IF_FAILED(WriteTrack(extraction, track));
     for (const MP4TrackInfo& track : audio) RETURN_IF_FAILED(WriteTrack(extraction, track));
 
+    // Only the tracks tell a movie from a song, and the content sniffer offers both types. A file whose tracks cannot
+    // be read, as where its index follows the media and the stream cannot reach it, is neither.
     if (isMp4 && video.empty() && audio.empty()) return GiveNoType(extraction);
     if (!video.empty()) {
         Reclassify(extraction, L"video/", MediaClass::Movie);

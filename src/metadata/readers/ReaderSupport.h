@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "metadata/engine/FormatReader.h"
+#include "metadata/mime/MediaClasses.h"
 
 // What the readers share in writing their findings into the metadata.
 namespace kvds {
@@ -23,6 +24,14 @@ inline HRESULT AppendStream(Extraction& extraction, const wchar_t* type, std::ui
     RETURN_IF_FAILED(extraction.target.AppendStream(type, section));
     section.SetLong(Key::OriginalStreamNumber, static_cast<long>(number));
     if (format) section.SetString(Key::StreamFormat, format);
+    return S_OK;
+}
+
+/// Takes back the type that the file's name or a sniffer gave content which turns out to be of none: the object is a
+/// plain item, as a file of a format that the library does not know.
+inline HRESULT GiveNoType(Extraction& extraction) {
+    RETURN_IF_FAILED(extraction.container.Remove(Key::MimeType));
+    extraction.container.SetString(Key::UPnPMediaClass, MediaClass::Item);
     return S_OK;
 }
 

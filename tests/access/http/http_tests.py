@@ -44,7 +44,7 @@ class Http(harness.TestCase):
         remote = self.values(f"{self.server.url}/paced/song.mp3")
         self.assertEqual(remote, self.values(song))
         self.assertRegex("\n".join(remote), r"(?s)Duration +200\n.*Title +Über\n")
-        self.assertLessEqual(len(self.server.starts), 6, self.server.starts)
+        self.assertLessEqual(len(self.server.starts), 7, self.server.starts)
         self.assertLess(self.server.sent, song.stat().st_size / 2)
 
     def test_a_fast_server_sends_little_more_than_is_read(self):

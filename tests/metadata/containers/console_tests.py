@@ -3,6 +3,7 @@
 import re
 import shutil
 import unittest
+from pathlib import Path
 
 import harness
 
@@ -38,16 +39,30 @@ class Containers(harness.TestCase):
         return {re.split(r"[\\/]", block.splitlines()[0])[-1]: values for block, values in zip(blocks, files)}
 
     def test_still_pictures_in_boxes_are_neither_movies_nor_music(self):
-        """They are plain items, as files of formats that the library does not know; the major brand tells them."""
+        """They are plain items, as files of formats that the library does not know, and no other pictures whatever
+        their name; the major brand tells them."""
         picture = self.folder / "picture.png"
         harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=size=64x48", "-frames:v", "1", picture)
+        harness.tool("ffmpeg", "-v", "error", "-i", picture, self.folder / "picture.jpg")
         harness.tool("heif-enc", "-o", self.folder / "photo.heic", picture)
         harness.tool("heif-enc", "--avif", "-o", self.folder / "photo.avif", picture)
         harness.tool("opj_compress", "-i", picture, "-o", self.folder / "photo.jp2")
-        picture.unlink()
+
+        def box(kind, body):
+            return (8 + len(body)).to_bytes(4, "big") + kind + body
+
+        (self.folder / "photo.jxl").write_bytes(box(b"JXL ", b"\r\n\x87\n") + box(b"ftyp", b"jxl \0\0\0\0jxl ") +
+                                                box(b"jxlc", b"\xff\x0a" + bytes(100)))
+        (self.folder / "photo.cr3").write_bytes(box(b"ftyp", b"crx \0\0\0\x01crx isom") +
+                                                box(b"moov", box(b"uuid", bytes(116))))
         plain, movie, music = ("object.item", None), ("object.item.videoItem.movie", "video/mp4"), \
             ("object.item.audioItem.musicTrack", "audio/mp4")
-        expected = {name: (*plain, 0) for name in ("photo.heic", "photo.avif", "photo.jp2")}
+        expected = {"picture.png": ("object.item.imageItem.photo", "image/png", 1),
+                    "picture.jpg": ("object.item.imageItem.photo", "image/jpeg", 1)}
+        for kind in "heic", "avif", "jp2", "jxl", "cr3":
+            photo = self.folder / f"photo.{kind}"
+            copies = [Path(shutil.copy(photo, self.folder / f"{kind}.{suffix}")) for suffix in ("jpg", "jpeg", "png")]
+            expected.update({named.name: (*plain, 0) for named in (photo, *copies)})
 
         video = "-f", "lavfi", "-i", "color=size=32x32:duration=1", "-c:v", "mpeg4"
         audio = "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac"
@@ -68,7 +83,7 @@ class Containers(harness.TestCase):
         self.assertCountEqual(described, expected)
         for name, values in described.items():
             with self.subTest(name):
-                streams = int(values["NumberOfVideoStreams"]) + int(values["NumberOfAudioStreams"])
+                streams = sum(int(values[f"NumberOf{kind}Streams"]) for kind in ("Video", "Audio", "Image"))
                 self.assertEqual((values["UPnPMediaClass"], values.get("MimeType"), streams), expected[name])
 
 if __name__ == "__main__":

@@ -29,6 +29,14 @@ def decoded_md5(song, *form):
     return harness.tool("ffmpeg", "-v", "error", *form, "-i", song, "-map", "0:a", "-f", "md5", "-")
 
 
+def decoded_seconds(song):
+    """As long as the audio that ffprobe decodes."""
+    rate = int(probe(song)["streams"][0]["sample_rate"])
+    frames = harness.tool("ffprobe", "-v", "fatal", "-select_streams", "a", "-show_entries", "frame=nb_samples",
+                          "-of", "csv=p=0", song)
+    return sum(map(int, frames.split())) / rate
+
+
 def frames_of(song):
     return dict(id3.ID3(song, load_v1=False))
 
@@ -441,6 +449,50 @@ class Id3(harness.TestCase):
                 self.assertTrue(audio_of(song) == rest)
                 self.assertEqual(decoded_md5(song, "-f", "mp3"), decoded)
 
+    def test_the_duration_and_the_length_written_count_the_frames_alone(self):
+        """The audio begins at its first frame and ends in front of the tags at the end: neither the rest of an older
+        tag with its cover, a filler or junk in front of the frames nor an APEv2, Lyrics3 or ID3v1 tag behind them is
+        played, and so none counts at the stream's bit rate."""
+        def tag_of(*frames):
+            tag = id3.ID3()
+            for frame in frames:
+                tag.add(frame)
+            return self.tag_bytes(tag)
+
+        song = self.lame("song.mp3", "-b", "128", seconds=4)
+        audio = song.read_bytes()
+        text = id3.Encoding.UTF8
+        front = tag_of(id3.TIT2(encoding=text, text="Old"))
+        cover = self.folder / "cover.jpg"
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "nullsrc=size=900x900,geq=random(1)*255:128:128",
+                     "-frames:v", "1", "-q:v", "1", "-qmin", "1", cover)
+        self.assertGreater(cover.stat().st_size, 700_000)
+        older = tag_of(id3.TIT2(encoding=text, text="An older title, and longer"),
+                       id3.APIC(encoding=text, mime="image/jpeg", type=3, data=cover.read_bytes()))
+        ape = apev2.APEv2()
+        ape["Cover Art (Front)"] = apev2.APEValue(b"cover.jpg\0" + cover.read_bytes()[:100_000], apev2.BINARY)
+        block = id3.MakeID3v1({"TIT2": id3.TIT2(text="Old")})
+        lyrics = b"LYRICSBEGIN" + b"IND0000210" + b"LYR" + b"%05d" % 40_000 + b"la " * 13_333 + b"l"
+        lyrics += b"%06d" % len(lyrics) + b"LYRICS200"
+        junk = b"Saved by a careless tool\r\n" + random.Random(36).randbytes(40_000)
+
+        cases = {"nothing": (b"", b""), "the rest of an older tag with a cover": (front + older[len(front):], b""),
+                 "junk": (junk, b""), "an APEv2 tag with a cover behind": (b"", self.tag_bytes(ape)),
+                 "Lyrics3 and ID3v1 behind": (b"", lyrics + block),
+                 "a tag and junk in front, and APEv2 and ID3v1 behind": (front + junk, self.tag_bytes(ape) + block)}
+        fillers = random.Random(37)
+        for number in range(6):
+            filler = fillers.randbytes(fillers.randrange(8 << 10, 64 << 10))
+            cases[f"a tag and random filler {number}"] = front + filler, b""
+        for case, (before, after) in cases.items():
+            with self.subTest(case=case):
+                song.write_bytes(before + audio + after)
+                decoded = decoded_seconds(song)
+                shown = self.kvds("meta", song).stdout
+                self.assertAlmostEqual(int(re.search(r"\bDuration +(\d+)\n", shown)[1]), decoded, delta=1)
+                self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                self.assertAlmostEqual(int(str(frames_of(song)["TLEN"])) / 1000, decoded, delta=1)
+
     def lame(self, name, *options, seconds=1):
         song = self.folder / name
         harness.tool("lame", "--silent", *options, self.sine(f"{name}.wav", seconds=seconds), song)
@@ -588,12 +640,22 @@ class Id3(harness.TestCase):
                 self.assertTrue(song.read_bytes() == original)
 
     def test_a_track_number_written_keeps_the_size_of_its_set(self):
-        song = self.sine("song.mp3", "-metadata", "track=3/12", "-metadata", "title=Old")
-        self.assertEqual(self.retag(song, "TrackNumber:7"), "0x00000000")
-        self.assertEqual(str(frames_of(song)["TRCK"]), "7/12")
-        self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
-        self.assertEqual(str(frames_of(song)["TRCK"]), "7/12")
-        self.assertRegex(self.kvds("meta", song).stdout, r"\bTrackNumber +7\n")
+        """Only where the old text gives one: a number that the caller did not touch."""
+        plain = self.sine("plain.mp3", "-id3v2_version", "0").read_bytes()
+        cases = {"3/12": "7/12", " 3 / 12 ": "7/12", "3/": "7", "3 /  ": "7", "3": "7", "3/x": "7"}
+        for old, written in cases.items():
+            with self.subTest(old=old):
+                song = self.folder / "song.mp3"
+                song.write_bytes(plain)
+                tag = id3.ID3()
+                tag.add(id3.TIT2(encoding=id3.Encoding.UTF8, text="Old"))
+                tag.add(id3.TRCK(encoding=id3.Encoding.UTF8, text=old))
+                tag.save(song, v2_version=3)
+                self.assertEqual(self.retag(song, "TrackNumber:7"), "0x00000000")
+                self.assertEqual(str(frames_of(song)["TRCK"]), written)
+                self.assertEqual(self.retag(song, "Title=New"), "0x00000000")
+                self.assertEqual(str(frames_of(song)["TRCK"]), written)
+                self.assertRegex(self.kvds("meta", song).stdout, r"\bTrackNumber +7\n")
 
     def test_a_tag_whose_padding_holds_what_an_older_tag_left_is_rewritten_whole(self):
         """A tagger that shrinks a tag in place ends its frames with zeros and leaves the older tag's bytes behind them.

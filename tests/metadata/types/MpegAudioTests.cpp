@@ -1,8 +1,13 @@
+#include <cstdio>
+#include <random>
+
 #include "Contents.h"
 #include "metadata/mpeg/MpegAudioReader.h"
 
 namespace kvds::test {
 namespace {
+
+using namespace std::string_view_literals;
 
 ComPtr<TestStream> Mp3Stream(Bytes content) {
     return Make<TestStream>(std::move(content), L"C:\\song.mp3");
@@ -105,6 +110,75 @@ TEST(MpegAudio, TakesNoFlacForMpegAudioOrAdtsButReadsTheTagInFrontOfIt) {
     }
     EXPECT_VALUES(MainOf(Extract(flac, L"unnamed")), {{"MimeType", Absent}, {"UPnPMediaClass", "object.item"}});
     EXPECT_VALUES(MainOf(Extract(tag + flac, L"unnamed")), {{"MimeType", "audio/mpeg"}, {"Title", "T"}});
+}
+
+Bytes LittleEndian32(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+Bytes Syncsafe(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 21 & 0x7F), static_cast<std::uint8_t>(value >> 14 & 0x7F),
+            static_cast<std::uint8_t>(value >> 7 & 0x7F), static_cast<std::uint8_t>(value & 0x7F)};
+}
+
+// The tags that programs append behind the last frame, each holding so many bytes of values.
+const Bytes Id3v1Block = Resized(ToBytes("TAG"), 128);
+
+Bytes ApeTag(std::uint32_t size) {
+    constexpr std::uint32_t HasHeader = 1u << 31;
+    constexpr std::uint32_t IsHeader = 1u << 29;
+    const auto part = [&](std::uint32_t flags) {
+        return ToBytes("APETAGEX") + LittleEndian32(2000) + LittleEndian32(size + 32) + LittleEndian32(1) +
+               LittleEndian32(flags) + Bytes(8);
+    };
+    return part(HasHeader | IsHeader) + Bytes(size, 'a') + part(HasHeader);
+}
+
+Bytes Lyrics3v1(std::size_t size) {
+    return ToBytes("LYRICSBEGIN") + Bytes(size, 'l') + ToBytes("LYRICSEND");
+}
+
+Bytes Lyrics3v2(std::size_t size) {
+    const Bytes body = ToBytes("LYRICSBEGIN") + Bytes(size, 'l');
+    char digits[7];
+    std::snprintf(digits, sizeof digits, "%06zu", body.size());
+    return body + ToBytes(digits) + ToBytes("LYRICS200");
+}
+
+Bytes AppendedId3v2(std::uint32_t size) {
+    return ToBytes("ID3\4\0\x10"sv) + Syncsafe(size) + Bytes(size) + ToBytes("3DI\4\0\x10"sv) + Syncsafe(size);
+}
+
+TEST(MpegAudio, CountsTheAudioFromItsFirstFrameToTheTagsAtItsEnd) {
+    // 5.76 seconds at 128 kbit/s: what stands before the frames or behind them would add 16 KB a second.
+    const Bytes audio = Repeat(Layer3Frame, 240);
+    const Bytes tag{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+    const Bytes line = ToBytes("Saved by a careless tool\r\n");
+    std::mt19937 random(36);
+    Bytes junk(64 * 1024);
+    std::ranges::generate(junk, [&] { return static_cast<std::uint8_t>(random()); });
+    const std::pair<Bytes, Bytes> cases[] = {
+        {{}, {}},
+        {{}, Id3v1Block},
+        {tag + line + junk, {}},
+        {tag + Bytes(50'000), {}},
+        // A false frame in front may have a neighbour, but no run of them.
+        {tag + line + Repeat(Layer2Frame, 2) + Bytes(50'000), {}},
+        {{}, ApeTag(48'000) + Id3v1Block},
+        {{}, Lyrics3v2(48'000) + Id3v1Block},
+        {{}, Lyrics3v1(5'000) + Id3v1Block},
+        {{}, AppendedId3v2(48'000)},
+        {tag + line + junk, Lyrics3v2(20'000) + ApeTag(20'000) + Id3v1Block},
+        // A tag that claims more than the file holds is none.
+        {{}, Bytes(3'000) + Resized(ToBytes("APETAGEX") + LittleEndian32(2000) + LittleEndian32(1'000'000), 32)},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(testing::Message() << before.size() << " bytes before, " << after.size() << " after");
+        const auto metaData = Extract(before + audio + after, L"song.mp3");
+        EXPECT_VALUES(MainOf(metaData), {{"ContainerFormat", "MP3"}, {"Duration", "5"}});
+        EXPECT_VALUES(StreamOf(metaData, 0), {{"BitRate", "128000"}});
+    }
 }
 
 TEST(MpegAudio, ReadsNoFurtherThanTheRequestedKeysNeed) {
