@@ -106,7 +106,7 @@ private:
     bool StartsAt(std::int64_t offset, const std::optional<ContentRange>& range) const;
     HRESULT PassOver(std::int64_t count);
 
-    /// Asks the server again at most once when `mayAskAgain`, and never twice in a call.
+    /// One receive, which asks the server again once where a body breaks off, when `mayAskAgain`.
     HRESULT Read(std::span<std::uint8_t> buffer, ULONG& read, bool mayAskAgain);
     bool Receive(void* buffer, DWORD count, DWORD& received);
     void NoteStall(DWORD start);
