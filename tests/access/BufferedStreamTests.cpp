@@ -167,6 +167,30 @@ TEST(BufferedStream, KeepsItsPositionWhenItCannotWriteOrHasNoRoom) {
     EXPECT_HR(E_INVALIDARG, CreateBufferedInputStream(5000, 4096, &none));
 }
 
+TEST(BufferedStream, EndsEveryReadAndSeekOnASourceThatKeepsFailingAtOnePlace) {
+    // The source delivers the bytes before the break with the failure, and fails there from then on.
+    for (const auto& [chunk, size] : {std::pair(64L, 512L), std::pair(4096L, 32768L)}) {
+        SCOPED_TRACE(chunk);
+        const auto source = CreateSource(10'000);
+        source->breaksAt = 3000;
+        const auto stream = Buffer(source, chunk, size);
+        Bytes bytes(1000);
+        std::size_t total = 0;
+        HRESULT result = S_OK;
+        for (ULONG count = 1; count > 0 || result == S_OK; total += count) {
+            result = stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &count);
+        }
+        EXPECT_HR(STG_E_READFAULT, result);
+        EXPECT_EQ(total, 3000u);
+        EXPECT_HR(STG_E_READFAULT, stream->Read(bytes.data(), 1, nullptr));
+        // A short skip and a far one both meet the break, and leave the position where it was.
+        EXPECT_HR(STG_E_READFAULT, SeekTo(stream.Get(), 3100));
+        EXPECT_HR(STG_E_READFAULT, SeekTo(stream.Get(), 9000));
+        EXPECT_EQ(CStreamWrapper(stream.Get()).Seek(0, STREAM_SEEK_CUR), 3000);
+        EXPECT_EQ(CStreamWrapper(stream.Get()).Seek(0, STREAM_SEEK_END), 10'000);
+    }
+}
+
 class MarkedSource final : public StreamObject<IKVDSGenericStreamMarker, Aggregatable> {
 public:
     STDMETHODIMP Read(void*, ULONG, ULONG* read) override { return ClearOut(read); }

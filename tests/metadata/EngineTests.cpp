@@ -4,6 +4,7 @@
 #include <typeindex>
 
 #include "foundation/Errors.h"
+#include "foundation/streams/StreamWrapper.h"
 #include "metadata/engine/BuiltInReaders.h"
 #include "metadata/engine/MetaDataFactoryChain.h"
 #include "support/MetaData.h"
@@ -19,7 +20,11 @@ public:
     Probe(char name, std::string& log) : name_(name), log_(log) {}
 
     HRESULT ExtractFromStream(const CMetaDataKeys* requested, IStream* stream, CMediaMetaData&) override {
-        log_ += name_ + std::to_string(static_cast<TestStream*>(stream)->position++);
+        // Readers get a view of the stream, which moves it too.
+        CStreamWrapper content(stream);
+        std::uint64_t position = 0;
+        if (!content.Tell(position) || !content.SeekTo(position + 1)) return E_FAIL;
+        log_ += name_ + std::to_string(position);
         if (requested && requested->Contains(Key::MimeType)) log_ += 'm';
         throw std::bad_alloc();
     }

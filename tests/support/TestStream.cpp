@@ -11,11 +11,13 @@ STDMETHODIMP TestStream::Read(void* buffer, ULONG count, ULONG* read) {
     RETURN_IF_FAILED(before(Call::Read));
     if (position >= bytes.size()) return S_OK;
     count = static_cast<ULONG>(std::min<std::uint64_t>({count, maxTransfer, bytes.size() - position}));
+    const bool breaks = position + count > breaksAt;
+    if (breaks) count = static_cast<ULONG>(std::max(breaksAt, position) - position);
     std::copy_n(bytes.data() + position, count, static_cast<std::uint8_t*>(buffer));
     position += count;
     bytesRead += count;
     SetOut(read, count);
-    return S_OK;
+    return breaks ? STG_E_READFAULT : S_OK;
 }
 
 STDMETHODIMP TestStream::Write(const void* buffer, ULONG count, ULONG* written) {

@@ -33,6 +33,9 @@ public:
     ULONG maxTransfer = MAXDWORD;
     /// When false, Stat reports all bits set and seeking from the end fails.
     bool knowsSize = true;
+    /// Where the data break off, as a connection does: a read that reaches past it delivers the bytes before it with
+    /// STG_E_READFAULT, and every read from there fails.
+    std::uint64_t breaksAt = UINT64_MAX;
 
     std::uint64_t bytesRead = 0;
 };

@@ -15,6 +15,8 @@ constexpr std::int64_t UnknownSize = -1;
 constexpr ULONG ReceiveChunk = 32768;
 constexpr ULONG CopyChunk = 1'000'000;
 constexpr long RangeNotSatisfiable = 416;
+/// Nearly the receive time-out, in milliseconds.
+constexpr DWORD StallTime = 9'000;
 
 // Closing a request, WinInet reads the rest of what it asked for, at whatever cost. So a request asks for a window of
 // the resource: a small one after a seek, and while reading goes on, twice the last one, up to the widest.
@@ -61,8 +63,11 @@ std::optional<std::wstring> ValidatingLastModified(const HTTPRequest& request) {
     return request.QueryText(HTTP_QUERY_LAST_MODIFIED);
 }
 
-ResourceIdentity IdentityOf(const HTTPRequest& request, const std::optional<ContentRange>& range) {
-    ResourceIdentity identity{std::nullopt, request.QueryText(HTTP_QUERY_ETAG), ValidatingLastModified(request)};
+/// The first answer decides whether Last-Modified tells one resource from another: where it does, a later answer
+/// must carry the same, whatever its own Date says, since a file just replaced has a Last-Modified close to it.
+ResourceIdentity IdentityOf(const HTTPRequest& request, const std::optional<ContentRange>& range, bool isFirst) {
+    ResourceIdentity identity{std::nullopt, request.QueryText(HTTP_QUERY_ETAG),
+                              isFirst ? ValidatingLastModified(request) : request.QueryText(HTTP_QUERY_LAST_MODIFIED)};
     if (!range || !range->isTotalUnknown) identity.length = LengthOf(request, range);
     return identity;
 }
@@ -101,10 +106,13 @@ private:
     bool StartsAt(std::int64_t offset, const std::optional<ContentRange>& range) const;
     HRESULT PassOver(std::int64_t count);
 
-    HRESULT Read(std::span<std::uint8_t> buffer, ULONG& read);
-    HRESULT ReadOn(std::span<std::uint8_t> buffer, ULONG& read);
+    /// One receive, which asks the server again once where a body breaks off, when `mayAskAgain`.
+    HRESULT Read(std::span<std::uint8_t> buffer, ULONG& read, bool mayAskAgain);
+    bool Receive(void* buffer, DWORD count, DWORD& received);
+    void NoteStall(DWORD start);
+    HRESULT ReadOn(std::span<std::uint8_t> buffer, ULONG& read, bool mayAskAgain);
     void WarnOfUnexpectedEnd() const;
-    void EndHere();
+    HRESULT Fail();
     HRESULT FindTarget(std::int64_t move, DWORD origin, std::int64_t& target) const;
     HRESULT SeekTo(std::int64_t target);
 
@@ -149,6 +157,9 @@ private:
     std::int64_t position_ = 0;
     std::int64_t size_ = UnknownSize;
     bool serverIgnoresRanges_ = false;
+    /// The server kept a call waiting for the whole time-out, and gave nothing. It is asked nothing more, so that a
+    /// read or a seek costs that time once, not once a call.
+    bool isStalled_ = false;
     /// The last request brought no body that is the resource's. Only the facts are left.
     bool isInvalid_ = false;
     ComPtr<IKVCFHttpHeaderBuilder> responseHeaders_;
@@ -199,8 +210,11 @@ HRESULT CHTTPFileStream::Connect(std::int64_t offset, Purpose purpose, std::int6
 HRESULT CHTTPFileStream::Ask(const CUri& uri, bool isAnew, std::span<const HTTPHeader> headers, std::int64_t offset,
                              Purpose purpose) {
     auto request = std::make_unique<HTTPRequest>(log_);
-    RETURN_IF_FAILED(request->Send(isAnew ? uri : *location_, isAnew ? uri.GetUserInfo() : login_, userAgent_.Get(),
-                                   headers, flags_));
+    const DWORD start = GetTickCount();
+    const HRESULT sent = request->Send(isAnew ? uri : *location_, isAnew ? uri.GetUserInfo() : login_, userAgent_.Get(),
+                                       headers, flags_);
+    if (FAILED(sent)) NoteStall(start);
+    RETURN_IF_FAILED(sent);
     if (isAnew) {
         location_ = CUri::Clone(&request->GetAnsweringUri());
         login_ = request->GetAnsweringLogin();
@@ -210,10 +224,12 @@ HRESULT CHTTPFileStream::Ask(const CUri& uri, bool isAnew, std::span<const HTTPH
 
     std::optional<ContentRange> range;
     if (const auto text = request->QueryText(HTTP_QUERY_CONTENT_RANGE)) range = ParseContentRange(*text);
-    const ResourceIdentity identity = IdentityOf(*request, range);
+    const ResourceIdentity identity = IdentityOf(*request, range, purpose == Purpose::Opening);
+    // A known length bounds every later answer: one that runs past it is of another resource, "*" or not.
+    const bool runsPastTheLength = size_ != UnknownSize && range && range->last >= size_;
     if (purpose == Purpose::Opening) {
         identity_ = identity;
-    } else if (!identity_.IsSame(identity)) {
+    } else if (!identity_.IsSame(identity) || runsPastTheLength) {
         log_.Warning(__LINE__, L"The server answered with another resource than at first.");
         return STG_E_SEEKERROR;
     }
@@ -291,66 +307,89 @@ STDMETHODIMP CHTTPFileStream::Read(void* buffer, ULONG count, ULONG* read) try {
     const CCritSecLock guard(&lock_);
     HRESULT result = S_OK;
     for (ULONG total = 0, received = 0; total < count && result == S_OK;) {
-        result = Read(bytes.subspan(total), received);
+        result = Read(bytes.subspan(total), received, true);
         SetOut(read, total += received);
     }
     return result;
 }
 CATCH_RETURN()
 
-/// One receive. S_OK means that bytes have come.
-HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read) {
+/// One receive. S_OK means that bytes have come, and S_FALSE only that the resource has ended: at its known length,
+/// or where the server ends a body of a resource whose length it does not tell. A failure leaves the length as it was.
+HRESULT CHTTPFileStream::Read(std::span<std::uint8_t> buffer, ULONG& read, bool mayAskAgain) {
     read = 0;
     if (isInvalid_) {
         log_.Warning(__LINE__, L"Http file stream is not accessible or invalid.");
         return STG_E_FILENOTFOUND;
     }
-    if (size_ != UnknownSize && position_ > size_) return STG_E_UNKNOWN;
-    if (!request_ || position_ != bodyPosition_) return S_FALSE;
+    if (size_ != UnknownSize && position_ >= size_) return position_ > size_ ? STG_E_UNKNOWN : S_FALSE;
+    if (!request_ || position_ != bodyPosition_) {
+        // Only a failure leaves no request short of the end. The server is asked again, unless it has kept the
+        // stream waiting once already.
+        if (isStalled_ || FAILED(Connect(position_, Purpose::ReadingOn, window_))) return Fail();
+        mayAskAgain = false;
+    }
 
-    const auto asked = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), ReceiveChunk));
-    const bool isInsideTheResource = size_ == UnknownSize || position_ < size_;
+    // Bytes past a known length are another resource's.
+    const std::int64_t left = size_ == UnknownSize ? INT64_MAX : size_ - position_;
+    const auto asked =
+        static_cast<DWORD>(std::min({static_cast<std::int64_t>(buffer.size()), left, std::int64_t{ReceiveChunk}}));
     DWORD received = 0;
-    bool isReceived = request_->Receive(buffer.data(), asked, received);
-    if (isReceived && received == 0 && position_ < bodyEnd_ && isInsideTheResource) {
+    bool isReceived = Receive(buffer.data(), asked, received);
+    if (isReceived && received == 0 && position_ < bodyEnd_ && mayAskAgain && !isStalled_) {
         // Under Wine a connection that breaks looks like the end of the body, which only the range or the length can
         // tell apart. The rest is asked for once more, as on reading on; when that brings nothing either, the read has
         // failed.
         WarnOfUnexpectedEnd();
         isReceived = SUCCEEDED(Connect(position_, Purpose::ReadingOn, window_)) && request_ &&
-                     request_->Receive(buffer.data(), asked, received) && received > 0;
-        isInvalid_ = false;
+                     Receive(buffer.data(), asked, received) && received > 0;
+        mayAskAgain = false;
     }
-    if (!isReceived) {
-        EndHere();
-        log_.Error(__LINE__, L"CHTTPFileStream::Read() failed or timed out.");
-        return STG_E_READFAULT;
-    }
+    if (!isReceived) return Fail();
     if (received == 0) {
         // The end of the range, which a server may also make shorter than asked, and say so. The rest is another
         // request; where the size is unknown, only the server can tell whether there is any.
-        if (position_ == bodyEnd_ && isInsideTheResource) return ReadOn(buffer, read);
-        if (position_ < size_) WarnOfUnexpectedEnd();
-        EndHere();
+        if (position_ == bodyEnd_) return ReadOn(buffer, read, mayAskAgain);
+        if (size_ != UnknownSize || position_ < bodyEnd_) {
+            WarnOfUnexpectedEnd();
+            return Fail();
+        }
+        Close();
+        size_ = position_;
         return S_FALSE;
     }
 
     // A server may state any size, and so have been asked for any offset.
     if (received > INT64_MAX - position_) return STG_E_READFAULT;
     bodyPosition_ = position_ += received;
-    if (size_ != UnknownSize) size_ = std::max(size_, position_);
     read = received;
     return S_OK;
 }
 
+bool CHTTPFileStream::Receive(void* buffer, DWORD count, DWORD& received) {
+    if (!request_) return false;
+    const DWORD start = GetTickCount();
+    const bool isReceived = request_->Receive(buffer, count, received);
+    // Under Wine a time-out looks like the end of the body too, so only the time tells it.
+    if (!isReceived || received == 0) NoteStall(start);
+    return isReceived;
+}
+
+/// A server that has kept a call waiting for the whole time-out, to give nothing, would do so again, and cost that
+/// time on every later call.
+void CHTTPFileStream::NoteStall(DWORD start) {
+    if (GetTickCount() - start >= StallTime) isStalled_ = true;
+}
+
 /// Asks for what follows the range that has been read, more of it than before.
-HRESULT CHTTPFileStream::ReadOn(std::span<std::uint8_t> buffer, ULONG& read) {
+HRESULT CHTTPFileStream::ReadOn(std::span<std::uint8_t> buffer, ULONG& read, bool mayAskAgain) {
     const std::int64_t window = std::min(std::max<std::int64_t>(window_ * 2, buffer.size()), WidestWindow);
-    if (SUCCEEDED(Connect(position_, Purpose::ReadingOn, window))) return Read(buffer, read);
-    const bool isPastTheEnd = statusCode_ == RangeNotSatisfiable;
+    if (SUCCEEDED(Connect(position_, Purpose::ReadingOn, window))) return Read(buffer, read, mayAskAgain);
+    if (statusCode_ != RangeNotSatisfiable || size_ != UnknownSize) return Fail();
     isInvalid_ = false;
-    EndHere();
-    return isPastTheEnd ? S_FALSE : STG_E_READFAULT;
+    Close();
+    size_ = position_;
+    return S_FALSE;
 }
 
 void CHTTPFileStream::WarnOfUnexpectedEnd() const {
@@ -360,9 +399,12 @@ void CHTTPFileStream::WarnOfUnexpectedEnd() const {
                  position_, size_);
 }
 
-void CHTTPFileStream::EndHere() {
+/// The next read asks the server again, from where this one ended.
+HRESULT CHTTPFileStream::Fail() {
+    isInvalid_ = false;
     Close();
-    size_ = position_;
+    log_.Error(__LINE__, L"CHTTPFileStream::Read() failed or timed out.");
+    return STG_E_READFAULT;
 }
 
 STDMETHODIMP CHTTPFileStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) try {
@@ -393,7 +435,7 @@ HRESULT CHTTPFileStream::SeekTo(std::int64_t target) {
     if (target == position_) return S_OK;
     if (serverIgnoresRanges_) return E_UNEXPECTED;
     if (size_ == UnknownSize || target < 0) return STG_E_SEEKERROR;
-    if (target < size_ && target != bodyPosition_) return Connect(target, Purpose::Seeking, FirstWindow);
+    if (target < size_ && target != bodyPosition_ && !isStalled_) return Connect(target, Purpose::Seeking, FirstWindow);
     position_ = target;
     return S_OK;
 }

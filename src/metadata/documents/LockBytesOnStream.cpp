@@ -13,8 +13,9 @@ STDMETHODIMP CLockBytesOnStream::ReadAt(ULARGE_INTEGER offset, void* buffer, ULO
     while (SUCCEEDED(result) && total < count) {
         ULONG delivered = 0;
         result = stream_->Read(static_cast<BYTE*>(buffer) + total, count - total, &delivered);
-        if (FAILED(result) || delivered == 0) break;
+        // The bytes that come with a failure are good ones.
         total += std::min(delivered, count - total);
+        if (FAILED(result) || delivered == 0) break;
     }
     if (read) *read = total;
     if (total == 0) return result;

@@ -9,6 +9,7 @@
 #include "foundation/com/Variant.h"
 #include "foundation/streams/StreamWrapper.h"
 #include "metadata/engine/BuiltInReaders.h"
+#include "metadata/engine/ReaderStream.h"
 
 namespace kvds {
 namespace {
@@ -83,8 +84,11 @@ HRESULT CMetaDataFactoryChain::Run(IStream* stream, Step step) {
 HRESULT CMetaDataFactoryChain::ExtractFromStream(const CMetaDataKeys* requested, IStream* stream,
                                                  CMediaMetaData& target) {
     const auto keys = GetRequiredKeys(requested);
-    return Run(stream, [&](CMetaDataFactory& factory) {
-        return factory.ExtractFromStream(keys ? &*keys : nullptr, stream, target);
+    // A stream that fails may ask its source again at every read; to the readers the failure is where the data end.
+    ComPtr<IStream> content;
+    if (stream && FAILED(CreateReaderStream(stream, &content))) return E_FAIL;
+    return Run(content.Get(), [&](CMetaDataFactory& factory) {
+        return factory.ExtractFromStream(keys ? &*keys : nullptr, content.Get(), target);
     });
 }
 

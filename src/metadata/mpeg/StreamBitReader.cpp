@@ -28,11 +28,12 @@ void CStreamBitReader::LoadBlock() {
     buffer_.resize(kept + BlockSize);
 
     ULONG read = 0;
-    if (FAILED(stream_->Read(buffer_.data() + kept, BlockSize, &read))) read = 0;
+    const HRESULT result = stream_->Read(buffer_.data() + kept, BlockSize, &read);
     read = std::min(read, BlockSize);
     buffer_.resize(kept + read);
     loaded_ += read;
-    isExhausted_ = read == 0;
+    // A failure ends the data after the bytes that came with it; the stream is not asked again.
+    isExhausted_ = read == 0 || FAILED(result);
 }
 
 }  // namespace kvds

@@ -16,8 +16,8 @@ constexpr std::int64_t BytesToBits(std::int64_t bytes) {
 
 /// Reads a stream as bits, the most significant first: forward only, a block at a time, from where the stream stands.
 ///
-/// A failed read is the end of the data, and bits beyond the end are zeros. So a parser reads a group of fields and
-/// then asks IsAtEnd whether to believe them.
+/// A failed read is the end of the data, after the bytes that came with it, and bits beyond the end are zeros. So a
+/// parser reads a group of fields and then asks IsAtEnd whether to believe them.
 class CStreamBitReader {
 public:
     explicit CStreamBitReader(IStream* stream);

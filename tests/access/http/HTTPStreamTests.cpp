@@ -126,16 +126,29 @@ std::int64_t SizeOf(const ComPtr<IStream>& stream) {
     return CStreamWrapper(stream.Get()).GetSize();
 }
 
-/// Asks for the whole resource at once from a server that stops sending: the read fails, what came is right and is
-/// all that the stream holds from then on. Returns how much came.
+/// Asks for the whole resource at once from a server that stops sending: the read fails, what came is right, and the
+/// stream still has the server's length and fails there again. Returns how much came.
 ULONG ReadUntilItFails(const ComPtr<IStream>& stream, std::size_t size) {
     std::string bytes(size, '\0');
     ULONG count = 0;
     EXPECT_HR(STG_E_READFAULT, stream->Read(bytes.data(), static_cast<ULONG>(size), &count));
     EXPECT_TRUE(bytes.starts_with(Content(0, count)));
-    EXPECT_EQ(SizeOf(stream), count);
-    EXPECT_HR(S_FALSE, ReadNothing(stream));
+    EXPECT_EQ(SizeOf(stream), static_cast<std::int64_t>(size));
+    EXPECT_HR(STG_E_READFAULT, ReadNothing(stream));
     return count;
+}
+
+/// Reads on while bytes come, as a copier that is not put off by a failure that brings some, and returns what ended
+/// it: S_FALSE or a failure with no bytes.
+HRESULT ReadWhileBytesCome(const ComPtr<IStream>& stream, std::string& all) {
+    std::string bytes(50'000, '\0');
+    all.clear();
+    for (;;) {
+        ULONG count = 0;
+        const HRESULT result = stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &count);
+        all.append(bytes, 0, count);
+        if (result != S_OK && count == 0) return result;
+    }
 }
 
 struct Response {
@@ -587,12 +600,15 @@ TEST(HttpStream, AsksAgainWhereAWholeBodyBreaksOffBeforeItsLength) {
 
 TEST(HttpStream, TakesALaterAnswerOnlyWhenItIsTheSameResource) {
     // The first window is answered well. A later one is answered with another resource, which ends the read there,
-    // or with the same one, which is read on. A total of "*" is no other length, and a Last-Modified that is the time
-    // of its answer, which "stamped/0" gives, tells of no other resource. Without a Date, a Last-Modified still counts.
+    // or with the same one, which is read on. A total of "*" is no other length, unless its range runs past the known
+    // one. Where the first answer's Last-Modified is the time of its answer, which "stamped/0" gives, no Last-Modified
+    // tells of another resource; where it is older, every later one must be the same, even one that is the time of its
+    // own answer ("fresh"). Without a Date, a Last-Modified still counts.
     constexpr std::size_t Size = 300'000;
-    for (const wchar_t* later : {L"replaced/200-page", L"replaced/200-length", L"replaced/206-length",
-                                 L"replaced/206-etag", L"replaced/206-modified", L"replaced/206-modified+undated",
-                                 L"replaced/200-etag", L"replaced/206-unsized+etag"}) {
+    for (const wchar_t* later :
+         {L"replaced/200-page", L"replaced/200-length", L"replaced/206-length", L"replaced/206-etag",
+          L"replaced/206-modified", L"replaced/206-modified+undated", L"replaced/200-etag",
+          L"replaced/206-unsized+etag", L"replaced/206-fresh", L"replaced/206-unsized+length+open"}) {
         SCOPED_TRACE(ToUtf8(later));
         const std::wstring url = Url(Format(L"/%s/300000", later));
         EXPECT_EQ(ReadUntilItFails(Open(url), Size), 65'536u);
@@ -600,7 +616,8 @@ TEST(HttpStream, TakesALaterAnswerOnlyWhenItIsTheSameResource) {
         EXPECT_HR(STG_E_READFAULT, CopyAll(AccessorOf<IStream>(url, Accessor::Stream), copied));
         EXPECT_TRUE(copied == Content(0, 65'536)) << copied.size();
     }
-    for (const wchar_t* later : {L"replaced/206-same", L"replaced/200-same", L"replaced/206-unsized", L"stamped/0"}) {
+    for (const wchar_t* later : {L"replaced/206-same", L"replaced/200-same", L"replaced/206-unsized",
+                                 L"replaced/206-unsized+open", L"stamped/0"}) {
         SCOPED_TRACE(ToUtf8(later));
         const std::wstring url = Url(Format(L"/%s/300000", later));
         const auto stream = Open(url);
@@ -650,6 +667,63 @@ TEST(HttpStream, HandsOutWhatCameBeforeAFailureAndThenFails) {
     }
 }
 
+TEST(HttpStream, AFailureIsNoEndAndTheServersLengthStays) {
+    // A copier that carries on while bytes come gets every byte and then S_FALSE, or a true prefix and a failure.
+    constexpr std::size_t Size = 300'000;
+    // Cut once; cut every answer, which so never sends the last byte; cut for good at a fixed byte; cut at first and
+    // empty from then on; a 200 that breaks off before its Content-Length, every time.
+    const struct {
+        const wchar_t* path;
+        bool isWhole;
+        bool servesRanges;
+    } cases[] = {
+        {L"interrupted", true, true}, {L"halving", false, true}, {L"ending/150000", false, true},
+        {L"emptied", false, true},    {L"cut", false, false},
+    };
+    for (const auto& [path, isWhole, servesRanges] : cases) {
+        for (const long bufferSize : {0L, Buffered}) {
+            SCOPED_TRACE(ToUtf8(path) + " " + std::to_string(bufferSize));
+            const std::wstring url = Url(Format(L"/%s/%ld/300000", path, bufferSize));
+            const auto stream = bufferSize ? AccessorOf<IStream>(url, Accessor::Stream) : Open(url);
+            std::string copied;
+            const HRESULT result = ReadWhileBytesCome(stream, copied);
+            EXPECT_TRUE(copied == Content(0, copied.size())) << copied.size();
+            if (isWhole) {
+                EXPECT_HR(S_FALSE, result);
+                EXPECT_EQ(copied.size(), Size);
+            } else {
+                EXPECT_HR(STG_E_READFAULT, result);
+                EXPECT_LT(copied.size(), Size);
+            }
+            EXPECT_EQ(SizeOf(stream), static_cast<std::int64_t>(Size));
+            if (servesRanges) {
+                EXPECT_EQ(CStreamWrapper(stream.Get()).Seek(0, STREAM_SEEK_END), static_cast<std::int64_t>(Size));
+            }
+        }
+    }
+}
+
+TEST(HttpStream, AReadAfterAFailureAsksAgain) {
+    // The server breaks off at FaultAt and sends nothing when asked again at once, but the rest when asked later.
+    constexpr std::size_t Size = 300'000;
+    const auto stream = Open(Url(L"/relenting/plain/300000"));
+    std::string bytes(Size, '\0');
+    ULONG count = 0;
+    EXPECT_HR(STG_E_READFAULT, stream->Read(bytes.data(), static_cast<ULONG>(Size), &count));
+    EXPECT_EQ(count, FaultAt);
+    const int failed = LastRequestOf(stream);
+    EXPECT_EQ(ReadText(stream, 1000), Content(FaultAt, 1000));
+    EXPECT_EQ(LastRequestOf(stream), failed + 1);
+
+    // Buffered, the failure comes with the read after the bytes before it, and the next one asks again.
+    const auto buffered = AccessorOf<IStream>(Url(L"/relenting/buffered/300000"), Accessor::Stream);
+    std::string copied;
+    EXPECT_HR(STG_E_READFAULT, ReadWhileBytesCome(buffered, copied));
+    EXPECT_TRUE(copied == Content(0, FaultAt)) << copied.size();
+    EXPECT_HR(S_FALSE, ReadWhileBytesCome(buffered, copied));
+    EXPECT_TRUE(copied == Content(FaultAt, Size - FaultAt)) << copied.size();
+}
+
 TEST(HttpStream, ABreakShortOfTheEndIsNoEnd) {
     // The server breaks off every answer half way through its range, and so never sends the last byte.
     constexpr std::int64_t Size = 5'292'146;
@@ -667,7 +741,13 @@ TEST(HttpStream, ABreakShortOfTheEndIsNoEnd) {
 TEST(HttpStream, GivesUpOnAServerThatStalls) {
     // Side by side, since each takes the whole time-out.
     auto silent = std::async(std::launch::async, [] { return TryOpen(Url(L"/silent/0")); });
-    EXPECT_LE(ReadUntilItFails(Open(Url(L"/stalled/300000")), 300'000), FaultAt);
+    const auto stream = Open(Url(L"/stalled/300000"));
+    EXPECT_LE(ReadUntilItFails(stream, 300'000), FaultAt);
+    // It would keep every later call waiting as long, so it is asked nothing more.
+    const int stalled = LastRequestOf(stream);
+    ASSERT_OK(Seek(stream, 10));
+    EXPECT_HR(STG_E_READFAULT, ReadNothing(stream));
+    EXPECT_EQ(LastRequestOf(stream), stalled);
     EXPECT_TRUE(FAILED(silent.get()));
 }
 

@@ -99,12 +99,22 @@ class Http(harness.TestCase):
     def test_a_resource_cut_for_good_gives_what_its_bytes_give(self):
         picture = self.folder / "picture.jpg"
         harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=s=320x240", "-frames:v", "1", picture)
-        song = self.encode("song.mp3", "-metadata", "title=Bells", seconds=2)
-        for original in picture, song:
-            # Cut once for good at the half, or every answer at the half of its range, which leaves all but the last
-            # byte.
+        # A tone that breaks off every other second, so that the frames of the variable rate differ.
+        pulsed = "-af", "volume='if(lt(mod(t,2),1),1,0)':eval=frame", "-q:a", "6"
+        originals = {
+            picture: (),
+            self.encode("song.mp3", "-metadata", "title=Bells", seconds=2): (),
+            # A constant rate gives the duration of the whole length, so only a cut that a reader meets counts.
+            self.encode("constant.mp3", "-b:a", "128k", "-write_xing", "0", seconds=20): (12_000,),
+            self.encode("variable.mp3", *pulsed, seconds=20): (60_000, 154_814),
+            self.encode("tone.wav", seconds=4): (60_000,),
+        }
+        for original, places in originals.items():
+            # Cut for good at several places, or every answer at the half of its range, which leaves all but the last
+            # byte. The bytes that come with a failure count as well.
             size = original.stat().st_size
-            for path, kept in (f"ending/{size // 2}", size // 2), ("halving", size - 1):
+            cuts = [(f"ending/{kept}", kept) for kept in places or (size // 2, size // 3 + 1) if kept < size]
+            for path, kept in [*cuts, ("halving", size - 1)]:
                 with self.subTest(original.name, path=path):
                     cut = self.folder / path.replace("/", "-") / original.name
                     cut.parent.mkdir(exist_ok=True)

@@ -19,6 +19,8 @@ import urllib.parse
 
 CHUNK = 16384
 FAULT_AT = 100_000
+# Bytes of another resource in place of those of the counting one.
+INVERTED = bytes(range(255, -1, -1))
 # When the clock of a server that stamps its answers begins: 1 June 2020.
 STAMPED_SINCE = 1_590_969_600
 
@@ -103,7 +105,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         """The range asked for, as far as the resource goes, or only up to `end`."""
         stop = min(self.stop, self.size)
         self.begin(206, Content_Length=stop - start, Content_Range=form.format(start, stop - 1, self.size), **headers)
-        self.send(start, min(end or stop, stop))
+        self.send(start, min(stop if end is None else end, stop))
 
     def serve_ranges(self):
         if self.start >= self.size:
@@ -213,7 +215,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve_replaced(self):
         """Serves the first window of a resource, and any later one as the part after the behaviour says ("200-etag",
         "206-unsized+etag"): with that status, as an error page or as a resource of another length, ETag or
-        Last-Modified, with a total of "*", or as this one; "undated" leaves out the Date of every answer."""
+        Last-Modified, with a total of "*", or as this one; "undated" leaves out the Date of every answer, "fresh" gives
+        other bytes with a Last-Modified that is the time of the answer, as a file just replaced has, and "open" sends
+        the rest of the resource, whatever the range asked for."""
         status, differs = urllib.parse.urlsplit(self.path).path.split("/")[2].split("-")
         differs = differs.split("+")
         self.undated = "undated" in differs
@@ -225,6 +229,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         changes = {"etag": {"ETag": '"two"'}, "modified": {"Last_Modified": "Tue, 02 Jun 2020 10:00:00 GMT"}}
         for change in differs:
             facts |= changes.get(change, {})
+        if "fresh" in differs:
+            facts["Last_Modified"] = self.date_time_string()
+            self.content = lambda start, end: counting(start, end).translate(INVERTED)
+        if "open" in differs:
+            self.stop = float("inf")
         self.size += "length" in differs
         if status == "200":
             self.begin(200, Content_Length=self.size, **facts)
@@ -246,6 +255,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.start >= self.size:
             return self.page(416, Content_Range=f"bytes */{self.size}")
         self.part(self.start, (self.start + min(self.stop, self.size)) // 2)
+        self.close_connection = True
+
+    def serve_relenting(self):
+        """Breaks off at FAULT_AT, and sends nothing the first time it is asked from there; after that, the rest."""
+        if self.start < FAULT_AT:
+            return self.serve_broken()
+        if self.uses() == 1:
+            self.part(self.start, self.start)
+            self.close_connection = True
+            return None
+        return self.serve_ranges()
+
+    def serve_emptied(self):
+        """Breaks off its first answer half way through its range, and sends nothing of any later one."""
+        first = self.uses() == 1
+        self.part(self.start, (self.start + min(self.stop, self.size)) // 2 if first else self.start)
         self.close_connection = True
 
     def serve_signed(self):

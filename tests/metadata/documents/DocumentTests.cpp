@@ -164,6 +164,13 @@ TEST(LockBytes, ReadsUntilItHasAllOrTheStreamEndsOrFails) {
     };
     EXPECT_HR(STG_E_READFAULT, bytes->ReadAt({}, buffer, sizeof buffer, &read));
     EXPECT_HR(E_ABORT, bytes->ReadAt({.QuadPart = 4}, buffer, sizeof buffer, &read));
+
+    // The bytes that a failing read delivers count.
+    stream->before = [](TestStream::Call) { return S_OK; };
+    stream->maxTransfer = MAXDWORD;
+    stream->breaksAt = 7;
+    EXPECT_HR(STG_E_READFAULT, bytes->ReadAt({.QuadPart = 1}, buffer, sizeof buffer, &read));
+    EXPECT_EQ(std::string_view(buffer, read), "123456");
 }
 
 }  // namespace

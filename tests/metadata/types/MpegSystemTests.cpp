@@ -73,6 +73,17 @@ TEST(BitReader, EndsAtItsLimitOrOnceBitsWereMissing) {
     EXPECT_TRUE(CStreamBitReader(stream.Get()).IsAtEnd());
 }
 
+TEST(BitReader, EndsWithTheBytesThatCameWithAFailure) {
+    const auto stream = Make<TestStream>(Counting(20'000));
+    stream->breaksAt = 5000;
+    int reads = 0;
+    stream->before = [&](TestStream::Call call) { return reads += call == TestStream::Call::Read, S_OK; };
+    CStreamBitReader bits(stream.Get());
+    EXPECT_EQ(Drain(bits), Counting(5000));
+    // A stream that has failed there is not asked again.
+    EXPECT_EQ(reads, 2);
+}
+
 TEST(CdxaStream, ShowsOnlyThePayloadOfTheSectors) {
     const Bytes data = Counting(10 * 2324);
     const auto file = Make<TestStream>(InCdxaSectors(data));
