@@ -81,6 +81,77 @@ TEST(Engine, RunsTheBuiltInReadersByTheirTableAndALaterFactoryAfterThoseOfItsPri
                                             20, 21, 22));
 }
 
+/// Reads the stream at the places it is given, each from where it begins, and notes what it found there.
+class Looker final : public CMetaDataFactory {
+public:
+    struct Place {
+        std::int64_t move;
+        ULONG count;
+        DWORD origin = STREAM_SEEK_SET;
+    };
+
+    Looker(std::vector<Place> places, std::vector<Bytes>& found) : places_(std::move(places)), found_(found) {}
+
+    HRESULT ExtractFromStream(const CMetaDataKeys*, IStream* stream, CMediaMetaData&) override {
+        for (const Place& place : places_) {
+            Bytes bytes(place.count);
+            ULONG read = 0;
+            if (SUCCEEDED(stream->Seek(ToLargeInteger(place.move), place.origin, nullptr))) {
+                stream->Read(bytes.data(), place.count, &read);
+            }
+            bytes.resize(read);
+            found_.push_back(std::move(bytes));
+        }
+        return S_OK;
+    }
+
+private:
+    const std::vector<Place> places_;
+    std::vector<Bytes>& found_;
+};
+
+TEST(Engine, AsksTheSourceOnceForWhatItsReadersReadOfItsStartAndItsEnd) {
+    Bytes content(1 << 20);
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const std::vector<Looker::Place> places = {
+        {0, 16}, {4, 4096}, {-128, 128, STREAM_SEEK_END}, {-300, 200, STREAM_SEEK_END}, {500'000, 1000}};
+    const auto at = [&](std::int64_t offset, std::size_t count) {
+        const auto first = content.begin() + offset;
+        return Bytes(first, first + std::min<std::size_t>(count, content.end() - first));
+    };
+    const std::int64_t size = content.size();
+    const std::vector<Bytes> expected = {at(0, 16), at(4, 4096), at(size - 128, 128), at(size - 300, 200),
+                                         at(500'000, 1000)};
+
+    // Cut where the data break off, as a connection does, the readers find what came before, and the source is asked
+    // nothing more.
+    for (const std::uint64_t breaksAt : {UINT64_MAX, std::uint64_t{2048}}) {
+        SCOPED_TRACE(breaksAt);
+        std::vector<Bytes> found;
+        CMetaDataFactoryChain engine;
+        while (engine.GetCount() > 0) ASSERT_OK(engine.Unregister(engine.GetAt(0)));
+        ASSERT_OK(engine.Register(std::make_shared<Looker>(places, found)));
+        ASSERT_OK(engine.Register(std::make_shared<Looker>(places, found)));
+        const auto stream = Make<TestStream>(content);
+        stream->breaksAt = breaksAt;
+        const auto metaData = CreateMetaData();
+        CMediaMetaData target(metaData.Get());
+        EXPECT_OK(engine.ExtractFromStream(nullptr, stream.Get(), target));
+
+        ASSERT_EQ(found.size(), 2 * places.size());
+        const std::vector first(found.begin(), found.begin() + places.size());
+        EXPECT_EQ(std::vector(found.begin() + places.size(), found.end()), first);
+        if (breaksAt == UINT64_MAX) {
+            EXPECT_EQ(first, expected);
+            // The start and the end once, and the middle, where no other reader looks, as often as it is read.
+            EXPECT_EQ(stream->bytesRead, 4100 + 300 + 2 * 1000);
+        } else {
+            EXPECT_EQ(first[1], at(4, 2044));
+            EXPECT_EQ(stream->bytesRead, 2048);
+        }
+    }
+}
+
 TEST(Engine, HasEachBuiltInReaderOnce) {
     std::set<std::type_index> seen;
     for (const BuiltInReader& row : GetBuiltInReaders()) {

@@ -18,6 +18,19 @@ namespace {
 HRESULT Contain(auto& step, CMetaDataFactory& factory) try { return step(factory); }
 CATCH_RETURN()
 
+/// Moves the stream to where its view stands, unless it stands there already. A seek that has to read its way there
+/// may meet the failure that the view met, which is no failure of the move.
+HRESULT MoveToView(IStream* stream, IStream* view) {
+    ULARGE_INTEGER wanted{};
+    ULARGE_INTEGER position{};
+    RETURN_IF_FAILED(view->Seek({}, STREAM_SEEK_CUR, &wanted));
+    RETURN_IF_FAILED(stream->Seek({}, STREAM_SEEK_CUR, &position));
+    if (position.QuadPart == wanted.QuadPart) return S_OK;
+    const HRESULT result =
+        stream->Seek(ToLargeInteger(static_cast<std::int64_t>(wanted.QuadPart)), STREAM_SEEK_SET, nullptr);
+    return result == STG_E_READFAULT ? S_OK : result;
+}
+
 }  // namespace
 
 CMetaDataFactoryChain::CMetaDataFactoryChain() {
@@ -87,9 +100,11 @@ HRESULT CMetaDataFactoryChain::ExtractFromStream(const CMetaDataKeys* requested,
     // A stream that fails may ask its source again at every read; to the readers the failure is where the data end.
     ComPtr<IStream> content;
     if (stream && FAILED(CreateReaderStream(stream, &content))) return E_FAIL;
-    return Run(content.Get(), [&](CMetaDataFactory& factory) {
+    const HRESULT result = Run(content.Get(), [&](CMetaDataFactory& factory) {
         return factory.ExtractFromStream(keys ? &*keys : nullptr, content.Get(), target);
     });
+    // Where the view gave what an earlier reader had read, the stream itself stands elsewhere.
+    return SUCCEEDED(result) && stream && FAILED(MoveToView(stream, content.Get())) ? E_FAIL : result;
 }
 
 HRESULT CMetaDataFactoryChain::ExtractFromDirectory(const CMetaDataKeys* requested, IKVDSDirectory* directory,

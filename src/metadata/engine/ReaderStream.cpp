@@ -1,16 +1,52 @@
 #include "metadata/engine/ReaderStream.h"
 
 #include <algorithm>
+#include <climits>
+#include <new>
 
 #include "foundation/streams/StreamWrapper.h"
 
 namespace kvds {
+namespace {
+
+// Tags, headers and indexes stand at the start and at the end, where several readers look. What the readers read
+// beyond these lies in the media, and only one reads it.
+constexpr std::int64_t HeadLimit = 256 * 1024;
+constexpr std::int64_t TailLimit = 64 * 1024;
+
+}  // namespace
 
 STDMETHODIMP CReaderStream::Read(void* buffer, ULONG count, ULONG* read) {
     ClearOut(read);
     if (!buffer) return STG_E_INVALIDPOINTER;
+    const std::span bytes(static_cast<std::uint8_t*>(buffer), count);
+
+    ULONG total = 0;
+    HRESULT result = S_OK;
+    while (total < count && result == S_OK) {
+        ULONG step = 0;
+        result = ReadOnce(bytes.subspan(total), step);
+        total += step;
+    }
+    SetOut(read, total);
+    return total < count ? S_FALSE : S_OK;
+}
+
+HRESULT CReaderStream::ReadOnce(std::span<std::uint8_t> buffer, ULONG& read) {
+    read = 0;
     if (position_ >= end_) return S_FALSE;
-    const auto asked = static_cast<ULONG>(std::min<std::int64_t>(count, end_ - position_));
+    if (const KeptBytes* kept = KeptAt(position_)) {
+        const std::int64_t from = position_ - kept->offset;
+        read = static_cast<ULONG>(std::min<std::int64_t>(buffer.size(), kept->End() - position_));
+        std::copy_n(kept->bytes.begin() + from, read, buffer.begin());
+        position_ += read;
+        return S_OK;
+    }
+
+    // A read that runs into the kept end stops there, and goes on with what is kept.
+    std::int64_t limit = end_;
+    if (!tail_.bytes.empty() && tail_.offset > position_) limit = std::min(limit, tail_.offset);
+    const auto asked = static_cast<ULONG>(std::min<std::int64_t>(buffer.size(), limit - position_));
     if (!isSourceInPlace_) {
         if (FAILED(source_->Seek(ToLargeInteger(position_), STREAM_SEEK_SET, nullptr))) {
             end_ = position_;
@@ -20,16 +56,53 @@ STDMETHODIMP CReaderStream::Read(void* buffer, ULONG count, ULONG* read) {
     }
 
     ULONG delivered = 0;
-    const HRESULT result = source_->Read(buffer, asked, &delivered);
+    const HRESULT result = source_->Read(buffer.data(), asked, &delivered);
     delivered = std::min(delivered, asked);
+    Keep(position_, buffer.first(delivered));
     position_ += delivered;
-    SetOut(read, delivered);
+    read = delivered;
     if (FAILED(result)) {
         end_ = position_;
         isSourceInPlace_ = false;
+        return S_FALSE;
     }
-    if (delivered < count) return S_FALSE;
-    return FAILED(result) ? S_OK : result;
+    return delivered < asked ? S_FALSE : S_OK;
+}
+
+const CReaderStream::KeptBytes* CReaderStream::KeptAt(std::int64_t position) const {
+    if (head_.Holds(position)) return &head_;
+    return tail_.Holds(position) ? &tail_ : nullptr;
+}
+
+/// Keeps what a read of the source gave where it adds to the run from the start, or to the run up to the end. Without
+/// the memory for it, the bytes are only not kept.
+void CReaderStream::Keep(std::int64_t offset, std::span<const std::uint8_t> bytes) noexcept try {
+    const auto count = static_cast<std::int64_t>(bytes.size());
+    if (count == 0) return;
+
+    const std::int64_t headEnd = head_.End();
+    if (offset <= headEnd && offset + count > headEnd && headEnd < HeadLimit) {
+        const auto added = bytes.subspan(headEnd - offset);
+        head_.bytes.insert(head_.bytes.end(), added.begin(),
+                           added.begin() + std::min<std::int64_t>(added.size(), HeadLimit - headEnd));
+    }
+
+    const bool isBeforeTail = !tail_.bytes.empty() && offset + count == tail_.offset;
+    if (!isBeforeTail && (!tail_.bytes.empty() || !IsEndOfSource(offset + count))) return;
+    const auto room = TailLimit - static_cast<std::int64_t>(tail_.bytes.size());
+    const auto added = bytes.last(static_cast<std::size_t>(std::min(count, room)));
+    tail_.bytes.insert(tail_.bytes.begin(), added.begin(), added.end());
+    tail_.offset = offset + count - static_cast<std::int64_t>(added.size());
+} catch (const std::bad_alloc&) {
+    // The readers ask the source again.
+}
+
+bool CReaderStream::IsEndOfSource(std::int64_t position) {
+    if (!sourceSize_) {
+        STATSTG status{};
+        sourceSize_ = SUCCEEDED(source_->Stat(&status, STATFLAG_NONAME)) ? status.cbSize.QuadPart : ULLONG_MAX;
+    }
+    return static_cast<ULONGLONG>(position) == *sourceSize_;
 }
 
 STDMETHODIMP CReaderStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) {
@@ -55,15 +128,17 @@ STDMETHODIMP CReaderStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGE
     if (move.QuadPart < -base || move.QuadPart > INT64_MAX - base) return STG_E_SEEKERROR;
     const std::int64_t target = base + move.QuadPart;
 
-    // Past the end there is nothing to read, and so nothing to ask the source.
-    if (target < end_) {
+    // Past the end there is nothing to read, and where the bytes are kept nothing to ask the source; it moves when a
+    // read needs it to.
+    const bool isAsked = target < end_ && !KeptAt(target);
+    if (isAsked) {
         const HRESULT result = source_->Seek(ToLargeInteger(target), STREAM_SEEK_SET, nullptr);
         // A seek that has to read its way there finds the failure on the way.
         if (result == STG_E_READFAULT) end_ = target;
         if (FAILED(result) && result != STG_E_READFAULT) return result;
     }
     position_ = target;
-    isSourceInPlace_ = target < end_;
+    isSourceInPlace_ = isAsked && target < end_;
     if (newPosition) newPosition->QuadPart = static_cast<ULONGLONG>(position_);
     return S_OK;
 }

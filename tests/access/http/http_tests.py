@@ -53,6 +53,26 @@ class Http(harness.TestCase):
         self.assertEqual(self.values(f"{self.server.url}/ranges/song.mp3"), self.values(song))
         self.assertLessEqual(self.server.sent, 4 << 20, self.server.sent_by_request)
 
+    def test_what_the_readers_read_of_the_start_and_the_end_is_fetched_once(self):
+        tags = "-metadata", "title=Bells", "-id3v2_version", "3", "-write_id3v1", "1"
+        picture = self.folder / "picture.jpg"
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=s=640x480", "-frames:v", "1", picture)
+        # The most requests and bytes that one meta takes. Each of the other files costs no more than before.
+        most = {
+            self.encode("long.mp3", *tags, seconds=600): (5, 240_000),
+            self.encode("short.mp3", *tags, seconds=30): (5, 240_000),
+            self.encode("late.m4a", "-c:a", "aac", seconds=30): (3, 155_551),
+            self.encode("tone.wav", seconds=30): (1, 65_536),
+            picture: (1, picture.stat().st_size),
+        }
+        for original, (requests, sent) in most.items():
+            with self.subTest(original.name):
+                self.server.starts.clear()
+                self.server.sent_by_request.clear()
+                self.assertEqual(self.values(f"{self.server.url}/ranges/{original.name}"), self.values(original))
+                self.assertLessEqual(len(self.server.starts), requests, self.server.starts)
+                self.assertLessEqual(self.server.sent, sent, self.server.sent_by_request)
+
     def test_a_server_without_ranges_still_gives_what_the_beginning_holds(self):
         song = self.encode("song.mp3", "-metadata", "title=Bells")
         self.assertEqual(self.values(f"{self.server.url}/plain/song.mp3"), self.values(song))
