@@ -26,7 +26,9 @@ endif()
 # Windows XP is the oldest system served. Linking statically leaves only system DLLs to import.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501 _WIN32_IE=0x0600)
 add_link_options(-static)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine ${PROJECT_BINARY_DIR})
+# Where Wine itself may have failed to start a program of the tests, it is run once more; see tests/support/under_wine.py.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/python3 -B ${PROJECT_SOURCE_DIR}/tests/support/under_wine.py
+    ${PROJECT_SOURCE_DIR}/scripts/wine ${PROJECT_BINARY_DIR})
 
 if(KVDS_GUARDED)
     add_compile_options(-O1 -fstack-protector-strong -fsanitize=undefined -fno-sanitize=vptr

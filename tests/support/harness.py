@@ -6,7 +6,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import under_wine
+
 ROOT = Path(__file__).resolve().parents[2]
+WINE = ROOT / "scripts/wine"
 BUILD = Path(os.environ["KVDS_BUILD"])
 FIXTURES = BUILD / "fixtures"
 
@@ -31,13 +34,12 @@ class TestCase(unittest.TestCase):
         self.index_folder = Path(self.enterContext(tempfile.TemporaryDirectory(dir=BUILD)))
 
     def run_program(self, name, *arguments, expect=0, **options):
-        """Runs a program of the build under Wine. A Path among the arguments becomes a Windows path; the options go
-        to subprocess.run."""
-        command = [ROOT / "scripts/wine", BUILD, BUILD / "bin" / f"{name}.exe"]
+        """Runs a program of the build under Wine, once more where Wine itself may have failed (see under_wine). A
+        Path among the arguments becomes a Windows path; the options go to subprocess.run."""
+        command = [WINE, BUILD, BUILD / "bin" / f"{name}.exe"]
         command += [windows_path(word) if isinstance(word, Path) else word for word in arguments]
         environment = dict(os.environ, KVCF_INDEX_FOLDER=windows_path(self.index_folder))
-        result = subprocess.run(command, capture_output=True, stdin=subprocess.DEVNULL, encoding="utf-8",
-                                env=environment, timeout=600, **options)
+        result = under_wine.run(command, env=environment, timeout=600, **options)
         self.assertEqual(result.returncode, expect, result.stdout + result.stderr)
         return result
 
