@@ -67,15 +67,12 @@ void PesReaderOver<Source>::EnterPacket() {
 
     if (streamId == PrivateStream2) return source_.SkipBits(BytesToBits(length));
     if (streamId == PaddingStream) return isBounded ? source_.SkipBits(BytesToBits(length)) : SkipPadding(end);
-    if (!ReadHeader()) {
-        // Then nothing tells where its payload begins.
-        if (isBounded) source_.SkipBits(end - source_.GetBitPosition());
-        return;
+    if (ReadHeader()) {
+        if (streamId == PrivateStream1) streamId = ReadSubStreamHeader().value_or(PrivateStream1);
+        if (streamId != PrivateStream1) this->streamIds_.insert(streamId);
+        if (streamId != this->wantedId_) return source_.SkipBits(end - source_.GetBitPosition());
     }
-
-    if (streamId == PrivateStream1) streamId = ReadSubStreamHeader().value_or(PrivateStream1);
-    if (streamId != PrivateStream1) this->streamIds_.insert(streamId);
-    if (streamId != this->wantedId_) return source_.SkipBits(end - source_.GetBitPosition());
+    // The rest is payload, and so is that of a packet whose header is amiss, whatever its stream.
     if (isBounded) payloadLeft_ = std::max<std::int64_t>(end - source_.GetBitPosition(), 0) / 8;
 }
 
