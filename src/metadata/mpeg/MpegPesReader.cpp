@@ -2,6 +2,8 @@
 
 #include "metadata/mpeg/MpegPesReader.h"
 
+#include <type_traits>
+
 namespace kvds {
 namespace {
 
@@ -34,11 +36,22 @@ template <class Source>
 void PesReaderOver<Source>::Step() {
     if (!std::exchange(hasStarted_, true)) SkipBytesUntil(source_, IsStartCode);
 
-    // Video packets of a transport stream need not state their length, so any byte may begin the next packet.
-    if (IsPesStartCode(source_.PeekBits(32))) {
+    if (payloadLeft_ > 0) {
+        this->DeliverByte();
+        --payloadLeft_;
+    } else if (IsPesStartCode(source_.PeekBits(32))) {
         EnterPacket();
     } else {
         this->DeliverByte();
+    }
+}
+
+template <class Source>
+bool PesReaderOver<Source>::TrustsLengths() const {
+    if constexpr (std::is_same_v<Source, CMpegTsPacketReader>) {
+        return !source_.IsTransportStream();
+    } else {
+        return true;
     }
 }
 
@@ -47,18 +60,23 @@ void PesReaderOver<Source>::EnterPacket() {
     int streamId = source_.ReadBits(32) & 0xFF;
     const std::int64_t length = source_.ReadBits(16);
     const std::int64_t end = source_.GetBitPosition() + BytesToBits(length);
+    // Only a video packet of a transport stream may leave its length open, with 0. One met elsewhere runs to the next
+    // start code too.
+    const bool isBounded = length > 0 && TrustsLengths();
     if (this->wantedId_ == AnyStreamId) this->wantedId_ = streamId;
 
     if (streamId == PrivateStream2) return source_.SkipBits(BytesToBits(length));
-    if (streamId == PaddingStream) return SkipPadding(end);
-    if (!ReadHeader()) return;
-
-    if (streamId == PrivateStream1) streamId = ReadSubStreamHeader().value_or(PrivateStream1);
-    if (streamId != PrivateStream1) this->streamIds_.insert(streamId);
-    if (streamId != this->wantedId_) source_.SkipBits(end - source_.GetBitPosition());
+    if (streamId == PaddingStream) return isBounded ? source_.SkipBits(BytesToBits(length)) : SkipPadding(end);
+    if (ReadHeader()) {
+        if (streamId == PrivateStream1) streamId = ReadSubStreamHeader().value_or(PrivateStream1);
+        if (streamId != PrivateStream1) this->streamIds_.insert(streamId);
+        if (streamId != this->wantedId_) return source_.SkipBits(end - source_.GetBitPosition());
+    }
+    // The rest is payload, and so is that of a packet whose header is amiss, whatever its stream.
+    if (isBounded) payloadLeft_ = std::max<std::int64_t>(end - source_.GetBitPosition(), 0) / 8;
 }
 
-/// Trusts the length only as far as the bytes bear it out.
+/// Where the length is not trusted, only as far as the bytes bear it out.
 template <class Source>
 void PesReaderOver<Source>::SkipPadding(std::int64_t end) {
     while (!source_.IsAtEnd() && source_.GetBitPosition() < end) {

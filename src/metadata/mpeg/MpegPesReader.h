@@ -24,6 +24,9 @@ struct PtsRange {
 /// Delivers the payload of the PES packets with the wanted stream id; with AnyStreamId, that of the first packet's.
 /// What lies between packets, such as pack headers, is delivered too.
 ///
+/// Every packet of a program stream states its length, and the next packet begins where it says. In a transport stream
+/// a video packet need not, so there the next packet begins at the next start code.
+///
 /// A sub-stream of private stream 1 has the id 0xBD00 plus its number.
 template <class Source>
 class PesReaderOver : public MpegLayer<PesReaderOver<Source>, Source> {
@@ -41,6 +44,7 @@ private:
     using Base::source_;
 
     void Step();
+    bool TrustsLengths() const;
     void EnterPacket();
     void SkipPadding(std::int64_t end);
     /// False when what follows the packet's length is no header.
@@ -53,6 +57,8 @@ private:
     void NoteSyntax(PesSyntax syntax);
 
     bool hasStarted_ = false;
+    /// The bytes of the current packet that are still to be delivered, where its length is trusted.
+    std::int64_t payloadLeft_ = 0;
     PesSyntax syntax_ = PesSyntax::None;
     std::optional<PtsRange> ptsRange_;
 };

@@ -144,6 +144,26 @@ TEST(PesReader, DeliversTheWantedPayloadAndNotesEveryStream) {
     EXPECT_EQ(reader.GetPtsRange()->largest, 90'000);
 }
 
+TEST(PesReader, TakesThePacketsOfAProgramStreamByTheirLengths) {
+    const Bytes pack{0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0x1B, 0x91};
+    // MPEG audio may hold any bytes, those of start codes too.
+    const Bytes audio = ToBytes("ab") + Pes(0xE6, {0x0F}) + Pes(0xC1, {0x0F, 'x'}) + ToBytes("cd");
+    // A packet without a header is delivered as it stands, whatever its stream.
+    const Bytes amiss = Bytes{0xC5} + Pes(0xE1, {0x0F});
+    const Bytes padding = Pes(0xBE, Bytes{0xFF, 0} + Pes(0xE0, {0x0F}));
+    // A length of 0 runs to the next packet, and one beyond the end of the data to the end.
+    const Bytes unbounded = Bytes{0, 0, 1, 0xC0, 0, 0, 0x0F} + ToBytes("zero");
+    const Bytes cut = Bytes{0, 0, 1, 0xC0, 0x10, 0, 0x0F} + ToBytes("end");
+    const Bytes content = pack + Pes(0xC0, Bytes{0x0F} + audio) + Pes(0xC2, amiss) + padding + unbounded + pack + cut;
+
+    const auto check = [&](auto&& reader) {
+        EXPECT_EQ(Drain(reader), pack + audio + amiss + ToBytes("zero") + pack + ToBytes("end"));
+        EXPECT_THAT(reader.GetStreamIds(), ElementsAre(0xC0));
+    };
+    check(CMpegDirectPesReader(BitsOf(content), AnyStreamId));
+    check(CMpegPesReader(CMpegTsPacketReader(BitsOf(content), 0xC0), AnyStreamId));
+}
+
 TEST(TsPacketReader, StaysInStepPastAnOverlongAdaptationField) {
     const Bytes payload = Resized(Pes(0xE0, {}), 184);
     const Bytes first = Bytes{0x47, 0x40, 0x20, 0x10} + payload;

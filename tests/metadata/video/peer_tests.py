@@ -18,6 +18,45 @@ def packets_of(path):
     return harness.tool("ffmpeg", "-v", "error", "-i", path, "-c", "copy", "-f", "framemd5", "-")
 
 
+def pes_packets_of(data):
+    """The packets of a program stream, each as long as its length field says."""
+    offset = 0
+    while 0 <= (offset := data.find(b"\0\0\1", offset)) and offset + 14 <= len(data):
+        code = data[offset + 3]
+        if code == 0xBA:
+            is_mpeg2 = data[offset + 4] >> 6 == 0b01
+            offset += 14 + (data[offset + 13] & 7) if is_mpeg2 else 12
+        elif code >= 0xBB:
+            end = offset + 6 + int.from_bytes(data[offset + 4:offset + 6], "big")
+            yield data[offset + 6:end]
+            offset = end
+        else:
+            offset += 4
+
+
+def hidden_start_codes_of(data):
+    """The start codes of audio and video packets that lie inside the packets of what our reader reads."""
+    packets = pes_packets_of(data[:512 * 1024])
+    return [code for packet in packets for code in re.findall(rb"\x00\x00\x01[\xC0-\xEF]", packet)]
+
+
+def streams_listed(report):
+    """The kind and stream id of each stream section that kvds meta prints, and the values of the main section."""
+    main, *sections = re.split(r"^  Stream \d+$", report, flags=re.MULTILINE)
+    values = [dict(re.findall(r"^ +(\w+) +(.*)$", section, re.MULTILINE)) for section in sections]
+    streams = sorted((section["StreamType"], int(section["OriginalStreamNumber"])) for section in values)
+    return streams, dict(re.findall(r"^  (\w+) +(.*)$", main, re.MULTILINE))
+
+
+def streams_probed(path):
+    report = json.loads(harness.tool("ffprobe", "-v", "quiet", "-show_streams", "-of", "json", path))
+    kinds = {"video": "VIDEO", "audio": "AUDIO"}
+    streams = [(kinds[stream["codec_type"]], int(stream["id"], 16)) for stream in report["streams"]
+               if stream["codec_type"] in kinds]
+    # ffprobe gives the start code of a stream, and a sub-stream of private stream 1 by its number alone.
+    return sorted((kind, number & 0xFF if number > 0xFF else 0xBD00 | number) for kind, number in streams)
+
+
 class Reading(harness.TestCase):
     def test_the_values_are_those_that_ffprobe_reports(self):
         for name in "system.mpg", "dvd.vob", "long.ts", "avseq01.dat", "film.wmv":
@@ -35,6 +74,32 @@ class Reading(harness.TestCase):
                     self.assertEqual(ours["SamplingRate"], audio[0]["sample_rate"])
                 else:
                     self.assertAlmostEqual(float(ours["FrameRate"]), float(Fraction(video["avg_frame_rate"])), 3)
+
+
+class ProgramStreams(harness.TestCase):
+    SOUNDS = ["noise-mp3-2.mpg", "noise-mp3-16.mpg", "noise-mp3-59.mpg", "quiet-mp2-4.mpg", "quiet-mp2-8.mpg",
+              "quiet-mp2-7.mpg"]
+    FILMS = ["noise-dvd.mpg", "noise-svcd.mpg", "noise-vcd.mpg", "noise-mp3.vob", "noise-mp2.vob", "noise-mp3.mpg"]
+
+    def test_the_streams_are_those_that_ffprobe_lists(self):
+        """A packet ends where its length says, so the start codes that MPEG audio holds here and there begin no
+        stream. A sound alone is music, named or not; the files with a picture list what they did."""
+        for name in self.SOUNDS + self.FILMS:
+            file = harness.FIXTURES / "video" / name
+            data = file.read_bytes()
+            if name in self.SOUNDS:
+                self.assertTrue(hidden_start_codes_of(data), f"{name} no longer shows the fault")
+            is_mpeg1 = data[4] >> 4 == 0b0010
+            unnamed = self.folder / name.replace(".", "-")
+            shutil.copy(file, unnamed)
+            for path in file, unnamed:
+                with self.subTest(path.name):
+                    streams, values = streams_listed(self.kvds("meta", path).stdout)
+                    self.assertEqual(streams, streams_probed(file))
+                    self.assertEqual(values["ContainerFormat"], "MPEG1" if is_mpeg1 else "MPEG2_PS")
+                    if name in self.SOUNDS:
+                        self.assertEqual(values["MimeType"], "audio/mpeg")
+                        self.assertEqual(values["UPnPMediaClass"], "object.item.audioItem.musicTrack")
 
 
 class WindowsMediaWriting(harness.TestCase):
