@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "InternetErrorText.h"
 #include "foundation/Errors.h"
 #include "foundation/com/ComException.h"
 #include "foundation/text/Text.h"
@@ -38,6 +39,7 @@ void ReportFailure(std::wstring_view object, std::wstring_view reason, HRESULT c
 
 void ReportFailure(std::wstring_view object, HRESULT reason) {
     std::wstring text = CErrorMessageMap::GetMessage(reason);
+    if (text.empty()) text = InternetErrorText(reason);
     if (text.empty()) text = CComException(reason).GetTexts().message;
     ReportFailure(object, text, reason);
 }

@@ -13,6 +13,7 @@ import itertools
 import re
 import socket
 import ssl
+import struct
 import threading
 import time
 import urllib.parse
@@ -304,6 +305,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def serve_silent(self):
         self.server.stopping.wait()
+        self.close_connection = True
+
+    def serve_reset(self):
+        """Hangs up on the request with a reset, as a server that fails does. It waits a moment first, so that the reset
+        finds WinInet waiting for the answer: under Wine, one that comes sooner is at times taken for an empty answer."""
+        time.sleep(0.5)
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.connection.close()
         self.close_connection = True
 
     def serve_radio(self):
