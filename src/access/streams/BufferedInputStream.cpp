@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/LogClient.h"
+#include "foundation/streams/ReadInSteps.h"
 #include "foundation/streams/StreamWrapper.h"
 #include "foundation/text/Text.h"
 
@@ -70,12 +71,7 @@ STDMETHODIMP CBufferedInputStream::Read(void* buffer, ULONG count, ULONG* read) 
 
     const CCritSecLock guard(&lock_);
     ULONG total = 0;
-    HRESULT result = S_OK;
-    while (total < count && result == S_OK) {
-        ULONG step = 0;
-        result = ReadOnce(bytes.subspan(total), step);
-        total += step;
-    }
+    const HRESULT result = ReadInSteps(bytes, total, [this](auto rest, ULONG& step) { return ReadOnce(rest, step); });
     // A failure comes with the bytes that came before it, as from the source: S_FALSE would say that the data end.
     SetOut(read, total);
     return result;

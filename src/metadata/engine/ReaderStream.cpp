@@ -4,6 +4,7 @@
 #include <climits>
 #include <new>
 
+#include "foundation/streams/ReadInSteps.h"
 #include "foundation/streams/StreamWrapper.h"
 
 namespace kvds {
@@ -22,12 +23,7 @@ STDMETHODIMP CReaderStream::Read(void* buffer, ULONG count, ULONG* read) {
     const std::span bytes(static_cast<std::uint8_t*>(buffer), count);
 
     ULONG total = 0;
-    HRESULT result = S_OK;
-    while (total < count && result == S_OK) {
-        ULONG step = 0;
-        result = ReadOnce(bytes.subspan(total), step);
-        total += step;
-    }
+    ReadInSteps(bytes, total, [this](auto rest, ULONG& step) { return ReadOnce(rest, step); });
     SetOut(read, total);
     return total < count ? S_FALSE : S_OK;
 }
