@@ -7,6 +7,7 @@
 #include "foundation/streams/StreamWrapper.h"
 #include "metadata/engine/BuiltInReaders.h"
 #include "metadata/engine/MetaDataFactoryChain.h"
+#include "metadata/engine/ReaderStream.h"
 #include "support/MetaData.h"
 #include "support/Test.h"
 #include "support/TestStream.h"
@@ -150,6 +151,45 @@ TEST(Engine, AsksTheSourceOnceForWhatItsReadersReadOfItsStartAndItsEnd) {
             EXPECT_EQ(stream->bytesRead, 2048);
         }
     }
+}
+
+TEST(Engine, GivesItsReadersEveryByteAtItsPlaceAndNonePastTheEnd) {
+    Bytes content(10'000);
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const auto source = Make<TestStream>(content);
+    ComPtr<IStream> view;
+    ASSERT_OK(CreateReaderStream(source.Get(), &view));
+
+    // Each read seeks first, unless it reads on; every byte it gives must be the one at its place.
+    constexpr std::int64_t ReadsOn = -1;
+    struct Read {
+        std::int64_t at;
+        ULONG count;
+    };
+    const Read reads[] = {
+        {0, 16},         {9'872, 128},   {8'192, 4096},   {ReadsOn, 4096}, {ReadsOn, 4096},  // the bit reader's blocks
+        {5'000, 20'000}, {ReadsOn, 100}, {4, 4096},       {9'950, 100},    {ReadsOn, 10},   // into the head and the end
+        {20'000, 100},   {9'800, 4096},  {ReadsOn, 4096}, {0, 10'000},     {9'990, 5'000},  // past the end and back
+    };
+    std::int64_t position = 0;
+    for (const Read& read : reads) {
+        if (read.at != ReadsOn) {
+            ASSERT_OK(view->Seek(ToLargeInteger(position = read.at), STREAM_SEEK_SET, nullptr));
+        }
+        SCOPED_TRACE(testing::Message() << read.count << " bytes from " << position);
+        Bytes bytes(read.count);
+        ULONG count = 0;
+        EXPECT_TRUE(SUCCEEDED(view->Read(bytes.data(), read.count, &count)));
+        const auto from = std::min<std::size_t>(position, content.size());
+        const auto to = std::min<std::size_t>(from + read.count, content.size());
+        EXPECT_EQ(count, to - from);
+        bytes.resize(count);
+        EXPECT_EQ(bytes, Bytes(content.begin() + from, content.begin() + to));
+        position += count;
+    }
+    ULARGE_INTEGER end{};
+    EXPECT_OK(view->Seek({}, STREAM_SEEK_CUR, &end));
+    EXPECT_EQ(end.QuadPart, content.size());
 }
 
 TEST(Engine, HasEachBuiltInReaderOnce) {

@@ -30,7 +30,7 @@ STDMETHODIMP CReaderStream::Read(void* buffer, ULONG count, ULONG* read) {
 
 HRESULT CReaderStream::ReadOnce(std::span<std::uint8_t> buffer, ULONG& read) {
     read = 0;
-    if (position_ >= end_) return S_FALSE;
+    if (IsPastTheEnd(position_)) return S_FALSE;
     if (const KeptBytes* kept = KeptAt(position_)) {
         const std::int64_t from = position_ - kept->offset;
         read = static_cast<ULONG>(std::min<std::int64_t>(buffer.size(), kept->End() - position_));
@@ -43,12 +43,13 @@ HRESULT CReaderStream::ReadOnce(std::span<std::uint8_t> buffer, ULONG& read) {
     std::int64_t limit = end_;
     if (!tail_.bytes.empty() && tail_.offset > position_) limit = std::min(limit, tail_.offset);
     const auto asked = static_cast<ULONG>(std::min<std::int64_t>(buffer.size(), limit - position_));
-    if (!isSourceInPlace_) {
+    if (sourcePosition_ != position_) {
         if (FAILED(source_->Seek(ToLargeInteger(position_), STREAM_SEEK_SET, nullptr))) {
             end_ = position_;
+            sourcePosition_.reset();
             return S_FALSE;
         }
-        isSourceInPlace_ = true;
+        sourcePosition_ = position_;
     }
 
     ULONG delivered = 0;
@@ -59,10 +60,16 @@ HRESULT CReaderStream::ReadOnce(std::span<std::uint8_t> buffer, ULONG& read) {
     read = delivered;
     if (FAILED(result)) {
         end_ = position_;
-        isSourceInPlace_ = false;
+        sourcePosition_.reset();
         return S_FALSE;
     }
+    sourcePosition_ = position_;
     return delivered < asked ? S_FALSE : S_OK;
+}
+
+/// Past a failure, and past the kept end, which is the source's, there is nothing to ask the source for.
+bool CReaderStream::IsPastTheEnd(std::int64_t position) const {
+    return position >= end_ || (!tail_.bytes.empty() && position >= tail_.End());
 }
 
 const CReaderStream::KeptBytes* CReaderStream::KeptAt(std::int64_t position) const {
@@ -114,7 +121,7 @@ STDMETHODIMP CReaderStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGE
             ULARGE_INTEGER position{};
             RETURN_IF_FAILED(source_->Seek(move, origin, &position));
             position_ = static_cast<std::int64_t>(std::min<ULONGLONG>(position.QuadPart, INT64_MAX));
-            isSourceInPlace_ = true;
+            sourcePosition_ = position_;
             return SetOut(newPosition, position);
         }
         base = static_cast<std::int64_t>(status.cbSize.QuadPart);
@@ -126,15 +133,14 @@ STDMETHODIMP CReaderStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGE
 
     // Past the end there is nothing to read, and where the bytes are kept nothing to ask the source; it moves when a
     // read needs it to.
-    const bool isAsked = target < end_ && !KeptAt(target);
-    if (isAsked) {
+    if (!IsPastTheEnd(target) && !KeptAt(target)) {
         const HRESULT result = source_->Seek(ToLargeInteger(target), STREAM_SEEK_SET, nullptr);
+        sourcePosition_ = SUCCEEDED(result) ? std::optional(target) : std::nullopt;
         // A seek that has to read its way there finds the failure on the way.
         if (result == STG_E_READFAULT) end_ = target;
         if (FAILED(result) && result != STG_E_READFAULT) return result;
     }
     position_ = target;
-    isSourceInPlace_ = isAsked && target < end_;
     if (newPosition) newPosition->QuadPart = static_cast<ULONGLONG>(position_);
     return S_OK;
 }

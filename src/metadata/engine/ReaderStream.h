@@ -19,7 +19,8 @@ namespace kvds {
 class CReaderStream final : public StreamObject<> {
 public:
     /// The source must stand where the readers begin.
-    explicit CReaderStream(IStream* source, std::int64_t position) : source_(source), position_(position) {}
+    explicit CReaderStream(IStream* source, std::int64_t position)
+        : source_(source), position_(position), sourcePosition_(position) {}
 
     STDMETHODIMP Read(void* buffer, ULONG count, ULONG* read) override;
     STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override;
@@ -39,6 +40,7 @@ private:
 
     /// Delivers what one kept run holds, or what one read of the source gives. S_FALSE where the data end.
     HRESULT ReadOnce(std::span<std::uint8_t> buffer, ULONG& read);
+    bool IsPastTheEnd(std::int64_t position) const;
     const KeptBytes* KeptAt(std::int64_t position) const;
     void Keep(std::int64_t offset, std::span<const std::uint8_t> bytes) noexcept;
     bool IsEndOfSource(std::int64_t position);
@@ -47,8 +49,8 @@ private:
     std::int64_t position_;
     /// Where a read failed.
     std::int64_t end_ = NoEnd;
-    /// False after a seek that the source was not asked for, and after a failure.
-    bool isSourceInPlace_ = true;
+    /// Where the source stands, unless a failure left that unknown. Kept bytes are served without moving it.
+    std::optional<std::int64_t> sourcePosition_;
     /// The size that the source tells, once asked.
     std::optional<ULONGLONG> sourceSize_;
     /// The bytes from the start on, and those up to the end.

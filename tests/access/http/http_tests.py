@@ -58,6 +58,10 @@ class Http(harness.TestCase):
         tags = "-metadata", "title=Bells", "-id3v2_version", "3", "-write_id3v1", "1"
         picture = self.folder / "picture.jpg"
         harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=s=640x480", "-frames:v", "1", picture)
+        # Its readers read it whole several times, the last part of it from beyond the kept start to the kept end.
+        film = self.folder / "film.mpg"
+        harness.tool("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=s=176x144:d=2", "-f", "lavfi", "-i",
+                     "anoisesrc=d=2:c=pink:seed=1", "-b:v", "600k", "-f", "mpeg", film)
         # The most requests and bytes that one meta takes. Each of the other files costs no more than before.
         most = {
             self.encode("long.mp3", *tags, seconds=600): (5, 240_000),
@@ -65,6 +69,7 @@ class Http(harness.TestCase):
             self.encode("late.m4a", "-c:a", "aac", seconds=30): (3, 155_551),
             self.encode("tone.wav", seconds=30): (1, 65_536),
             picture: (1, picture.stat().st_size),
+            film: (3, film.stat().st_size),
         }
         for original, (requests, sent) in most.items():
             with self.subTest(original.name):
