@@ -18,17 +18,16 @@ namespace {
 HRESULT Contain(auto& step, CMetaDataFactory& factory) try { return step(factory); }
 CATCH_RETURN()
 
-/// Moves the stream to where its view stands, unless it stands there already. A seek that has to read its way there
-/// may meet the failure that the view met, which is no failure of the move.
-HRESULT MoveToView(IStream* stream, IStream* view) {
+/// Moves the stream to where its view stands, unless it stands there already. The move is a courtesy to the caller:
+/// the readers are done, and a stream that fails here, as one that failed them may, costs nothing of what they found.
+void MoveToView(IStream* stream, IStream* view) {
     ULARGE_INTEGER wanted{};
     ULARGE_INTEGER position{};
-    RETURN_IF_FAILED(view->Seek({}, STREAM_SEEK_CUR, &wanted));
-    RETURN_IF_FAILED(stream->Seek({}, STREAM_SEEK_CUR, &position));
-    if (position.QuadPart == wanted.QuadPart) return S_OK;
-    const HRESULT result =
-        stream->Seek(ToLargeInteger(static_cast<std::int64_t>(wanted.QuadPart)), STREAM_SEEK_SET, nullptr);
-    return result == STG_E_READFAULT ? S_OK : result;
+    if (FAILED(view->Seek({}, STREAM_SEEK_CUR, &wanted)) || FAILED(stream->Seek({}, STREAM_SEEK_CUR, &position)) ||
+        position.QuadPart == wanted.QuadPart) {
+        return;
+    }
+    stream->Seek(ToLargeInteger(static_cast<std::int64_t>(wanted.QuadPart)), STREAM_SEEK_SET, nullptr);
 }
 
 }  // namespace
@@ -104,7 +103,8 @@ HRESULT CMetaDataFactoryChain::ExtractFromStream(const CMetaDataKeys* requested,
         return factory.ExtractFromStream(keys ? &*keys : nullptr, content.Get(), target);
     });
     // Where the view gave what an earlier reader had read, the stream itself stands elsewhere.
-    return SUCCEEDED(result) && stream && FAILED(MoveToView(stream, content.Get())) ? E_FAIL : result;
+    if (SUCCEEDED(result) && stream) MoveToView(stream, content.Get());
+    return result;
 }
 
 HRESULT CMetaDataFactoryChain::ExtractFromDirectory(const CMetaDataKeys* requested, IKVDSDirectory* directory,

@@ -30,7 +30,8 @@ public:
     /// The requested keys with all that the factories need to produce them; nothing when all keys are requested.
     std::optional<CMetaDataKeySet> GetRequiredKeys(const CMetaDataKeys* requested) const;
 
-    /// Each factory starts at the stream's present position; E_FAIL when that cannot be read or restored.
+    /// Each factory starts at the stream's present position; E_FAIL when that cannot be read or restored between them.
+    /// The stream is then moved back there where it lets itself be.
     HRESULT ExtractFromStream(const CMetaDataKeys* requested, IStream* stream, CMediaMetaData& target);
     /// A factory that cannot work on the entry itself gets a stream of it.
     HRESULT ExtractFromDirectory(const CMetaDataKeys* requested, IKVDSDirectory* directory, BSTR entry,

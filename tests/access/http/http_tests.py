@@ -79,6 +79,17 @@ class Http(harness.TestCase):
                 self.assertLessEqual(len(self.server.starts), requests, self.server.starts)
                 self.assertLessEqual(self.server.sent, sent, self.server.sent_by_request)
 
+    def test_what_the_readers_found_stands_when_the_server_fails_after_it(self):
+        # Every answer after the first 64 KiB states a range past the length, and is refused: so is the seek back to the
+        # start at the end, which costs nothing of what the readers read before.
+        pulsed = "-af", "volume='if(lt(mod(t,2),1),1,0)':eval=frame", "-q:a", "4", "-write_xing", "0"
+        song = self.encode("ferry.mp3", *pulsed, "-metadata", "title=Ferry", "-write_id3v1", "1", seconds=60)
+        cut = self.folder / "cut" / song.name
+        cut.parent.mkdir()
+        cut.write_bytes(song.read_bytes()[:65_536])
+        self.assertEqual(self.values(f"{self.server.url}/overrunning/{song.name}"), self.values(cut))
+        self.assertLessEqual(len(self.server.starts), 3, self.server.starts)
+
     def test_a_server_without_ranges_still_gives_what_the_beginning_holds(self):
         song = self.encode("song.mp3", "-metadata", "title=Bells")
         self.assertEqual(self.values(f"{self.server.url}/plain/song.mp3"), self.values(song))

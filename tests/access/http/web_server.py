@@ -20,6 +20,7 @@ import urllib.parse
 
 CHUNK = 16384
 FAULT_AT = 100_000
+OVERRUN = 5_000
 # Bytes of another resource in place of those of the counting one.
 INVERTED = bytes(range(255, -1, -1))
 # When the clock of a server that stamps its answers begins: 1 June 2020.
@@ -182,6 +183,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.start:
             return self.page(500, Content_Range=f"bytes {self.start}-{self.size - 1}/{self.size}")
         self.serve_ranges()
+
+    def serve_overrunning(self):
+        """Answers its first request well, and states every later range as running on OVERRUN bytes past the end of the
+        resource, as a server that miscounts does."""
+        if self.uses() == 1:
+            return self.serve_ranges()
+        stop = self.size + OVERRUN
+        self.begin(206, Content_Length=stop - self.start, Content_Range=f"bytes {self.start}-{stop - 1}/{self.size}")
+        self.send(self.start, stop)
+        self.close_connection = True
 
     def serve_late(self):
         self.part(self.start + 4)
