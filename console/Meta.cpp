@@ -46,18 +46,21 @@ HRESULT PrintMetaData(IKVCFMetaData* metaData) {
     return S_OK;
 }
 
-HRESULT GetMetaData(const Object& object, IKVCFMetaData** metaData) {
-    ComPtr<IKVDSGetObjectMetaData> accessor;
+/// The accessor says why the content could not be read, so that the object is not asked again: a server that never
+/// answers would cost its time-out twice.
+HRESULT GetMetaData(const Object& object, IKVCFMetaData** metaData, IKVDSHttpResponseInfo** refusal) {
+    ComPtr<IKVDSGetObjectMetaData3> accessor;
     RETURN_IF_FAILED(object.Get(Accessor::GetObjectMetaData, IID_PPV_ARGS(&accessor)));
-    return accessor->GetObjectMetaData(ExtractAlways, metaData);
+    return accessor->GetObjectMetaData3(ExtractAlways, nullptr, metaData, refusal);
 }
 
 bool Describe(const Object& object) {
     constexpr wchar_t NoMetaData[] = L"no metadata can be had for it";
     ComPtr<IKVCFMetaData> metaData;
-    HRESULT result = GetMetaData(object, &metaData);
+    ComPtr<IKVDSHttpResponseInfo> refusal;
+    HRESULT result = GetMetaData(object, &metaData, &refusal);
     // The accessor answers E_FAIL for what no source claims.
-    if (!metaData) return object.Fail(result, NoMetaData, E_FAIL);
+    if (!metaData) return object.Fail(result, NoMetaData, E_FAIL, refusal.Get());
 
     PrintLine(Printable(object.Name()));
     result = PrintMetaData(metaData.Get());

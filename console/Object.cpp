@@ -17,13 +17,9 @@ std::wstring ChildName(const std::wstring& parent, const std::wstring& child) {
 
 /// A server that answers with an error holds no content for the object. Its status goes in the code as Windows gives
 /// HTTP statuses, 0x80190000 and the status.
-HRESULT FindRefusal(IStream* stream, std::wstring& reason) {
-    ComPtr<IKVDSHttpResponseInfo> response;
+HRESULT FindRefusal(IKVDSHttpResponseInfo* response, std::wstring& reason) {
     long status = 0;
-    if (FAILED(stream->QueryInterface(IID_PPV_ARGS(&response))) || FAILED(response->GetStatusCode(&status)) ||
-        status < FirstErrorStatus) {
-        return S_OK;
-    }
+    if (FAILED(response->GetStatusCode(&status)) || status < FirstErrorStatus) return S_OK;
     Bstr text;
     reason = Format(L"the server answered %ld", status);
     if (SUCCEEDED(response->GetStatusText(text.Put())) && !text.IsEmpty() && text.View() != L"0") {
@@ -81,10 +77,10 @@ HRESULT Object::ForEachChild(const std::function<void(const Object&, const std::
     }
 }
 
-bool Object::Fail(HRESULT result, const wchar_t* otherwise, HRESULT nothing) const {
+bool Object::Fail(HRESULT result, const wchar_t* otherwise, HRESULT nothing, IKVDSHttpResponseInfo* refusal) const {
     const bool saysNothing = SUCCEEDED(result) || result == E_NOTIMPL || result == nothing;
     std::wstring reason;
-    const HRESULT fault = saysNothing ? FindFault(reason) : result;
+    const HRESULT fault = refusal ? FindRefusal(refusal, reason) : saysNothing ? FindFault(reason) : result;
     if (!reason.empty()) {
         ReportFailure(name_, reason, fault);
     } else if (SUCCEEDED(fault) || fault == E_NOTIMPL || fault == E_POINTER || fault == E_FAIL) {
@@ -112,7 +108,8 @@ HRESULT Object::FindFault(std::wstring& reason) const {
     ComPtr<IStream> stream;
     RETURN_IF_FAILED(Get(Accessor::CreateStream, IID_PPV_ARGS(&source)));
     RETURN_IF_FAILED(source->CreateStream(&stream));
-    return FindRefusal(stream.Get(), reason);
+    ComPtr<IKVDSHttpResponseInfo> response;
+    return SUCCEEDED(stream.As(&response)) ? FindRefusal(response.Get(), reason) : S_OK;
 }
 
 }  // namespace kvds::console

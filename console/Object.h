@@ -27,8 +27,9 @@ public:
 
     /// Reports that the object could not be used, and returns false. Where the factory only says that no provider has
     /// answered, or the accessor answers `nothing`, the object is asked what is wrong with it; `otherwise` is the
-    /// reason when that tells nothing.
-    bool Fail(HRESULT result, const wchar_t* otherwise, HRESULT nothing = E_NOTIMPL) const;
+    /// reason when that tells nothing. A server's refusal that the accessor has met is reported as it stands.
+    bool Fail(HRESULT result, const wchar_t* otherwise, HRESULT nothing = E_NOTIMPL,
+              IKVDSHttpResponseInfo* refusal = nullptr) const;
 
 private:
     using Source = std::function<HRESULT(BSTR accessorName, VARIANT* accessor)>;

@@ -1,7 +1,5 @@
 #include "access/accessors/GetObjectMetaData.h"
 
-#include <urlmon.h>
-
 #include <algorithm>
 #include <bit>
 
@@ -53,14 +51,15 @@ bool IsEmptyResource(IKVDSHttpResponseInfo* response) {
     return range.isUnsatisfied && range.total == 0;
 }
 
-/// Whether the stream is that of an HTTP object whose final answer, after the redirects, is an error.
-bool IsErrorAnswer(IStream* content) {
+/// The answer, when the stream is that of an HTTP object whose final answer, after the redirects, is an error.
+ComPtr<IKVDSHttpResponseInfo> FindErrorAnswer(IStream* content, long& status) {
     ComPtr<IKVDSHttpResponseInfo> response;
-    long status = 0;
-    if (FAILED(content->QueryInterface(IID_PPV_ARGS(&response))) || FAILED(response->GetStatusCode(&status))) {
-        return false;
+    status = 0;
+    if (FAILED(content->QueryInterface(IID_PPV_ARGS(&response))) || FAILED(response->GetStatusCode(&status)) ||
+        status < FirstErrorStatus || (status == RangeNotSatisfiable && IsEmptyResource(response.Get()))) {
+        return nullptr;
     }
-    return status >= FirstErrorStatus && !(status == RangeNotSatisfiable && IsEmptyResource(response.Get()));
+    return response;
 }
 
 /// A caller that extracts anyway, and only certain keys, has no use for what is stored.
@@ -101,9 +100,16 @@ HRESULT MergeStored(IKVCFMetaData* fresh, const StoredObject& stored) {
     return S_OK;
 }
 
-class CGetObjectMetaData final
-    : public ComObject<IKVDSGetObjectMetaData, IKVDSGetObjectMetaData2, IKVDSSetObjectMetaData, IKVCFFreeThreaded>,
-      private CAccessorBase {
+/// Why an extraction had nothing to read.
+struct Unreadable {
+    HRESULT result = S_OK;
+    /// The answer of a server that refused the request.
+    ComPtr<IKVDSHttpResponseInfo> refusal;
+};
+
+class CGetObjectMetaData final : public ComObject<IKVDSGetObjectMetaData, IKVDSGetObjectMetaData2,
+                                                  IKVDSGetObjectMetaData3, IKVDSSetObjectMetaData, IKVCFFreeThreaded>,
+                                 private CAccessorBase {
 public:
     HRESULT Initialize(const ObjectAddress& address, std::shared_ptr<const CMetaDataServices> services) {
         services_ = std::move(services);
@@ -113,12 +119,21 @@ public:
     STDMETHODIMP GetObjectMetaData(long flags, IKVCFMetaData** metaData) override {
         return GetObjectMetaData2(flags, nullptr, metaData);
     }
-    STDMETHODIMP GetObjectMetaData2(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData) override;
+    STDMETHODIMP GetObjectMetaData2(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData) override {
+        Unreadable unreadable;
+        return GetObjectMetaData(flags, requestedKeys, metaData, unreadable);
+    }
+    STDMETHODIMP GetObjectMetaData3(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData,
+                                    IKVDSHttpResponseInfo** refusal) override;
     STDMETHODIMP SetObjectMetaData(long flags, IKVCFMetaData* metaData) override;
 
 private:
+    /// S_OK and no metadata where the content cannot be read, which `unreadable` then says why.
+    HRESULT GetObjectMetaData(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData,
+                              Unreadable& unreadable);
     HRESULT GetFromSource(IKVCFMetaData** metaData) const;
-    HRESULT GetStoredOrExtracted(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData);
+    HRESULT GetStoredOrExtracted(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData,
+                                 Unreadable& unreadable);
 
     HRESULT ResolveSourceUri(Bstr& uri);
     HRESULT AskSourceUri(Bstr& uri) const;
@@ -128,8 +143,10 @@ private:
     HRESULT LookUpStored(StoredObject& stored) const;
     bool NeedsExtraction(long flags, IKVCFMetaData* stored) const;
     bool IsStoredUpToDate(IKVCFMetaData* stored) const;
-    HRESULT Extract(BSTR uri, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData) const;
-    HRESULT OpenBufferedStream(IStream** stream) const;
+    HRESULT Extract(BSTR uri, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData,
+                    ComPtr<IKVDSHttpResponseInfo>* refusal = nullptr) const;
+    HRESULT OpenContent(ComPtr<IStream>& content) const;
+    HRESULT OpenBufferedStream(IStream** stream, ComPtr<IKVDSHttpResponseInfo>* refusal) const;
 
     HRESULT Store(IKVCFMetaData* metaData, KVCFObjectKind kind, const KeyList& keptKeys) const;
     HRESULT WriteToContent(BSTR uri, IKVCFMetaData* metaData) const;
@@ -140,12 +157,22 @@ private:
     Bstr sourceUri_;
 };
 
-STDMETHODIMP CGetObjectMetaData::GetObjectMetaData2(long flags, IKVCFStringList* requestedKeys,
-                                                    IKVCFMetaData** metaData) try {
+STDMETHODIMP CGetObjectMetaData::GetObjectMetaData3(long flags, IKVCFStringList* requestedKeys,
+                                                    IKVCFMetaData** metaData, IKVDSHttpResponseInfo** refusal) try {
+    RETURN_IF_FAILED(ClearOut(refusal));
+    Unreadable unreadable;
+    RETURN_IF_FAILED(GetObjectMetaData(flags, requestedKeys, metaData, unreadable));
+    RETURN_IF_FAILED(SetOut(refusal, unreadable.refusal));
+    return unreadable.result;
+}
+CATCH_RETURN()
+
+HRESULT CGetObjectMetaData::GetObjectMetaData(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData,
+                                              Unreadable& unreadable) try {
     RETURN_IF_FAILED(ClearOut(metaData));
     if (!HasAtMostOneBit(flags & ExtractFlags)) return E_FAIL;
     const HRESULT result = GetFromSource(metaData);
-    return result == E_NOTIMPL ? GetStoredOrExtracted(flags, requestedKeys, metaData) : result;
+    return result == E_NOTIMPL ? GetStoredOrExtracted(flags, requestedKeys, metaData, unreadable) : result;
 }
 CATCH_RETURN()
 
@@ -157,7 +184,8 @@ HRESULT CGetObjectMetaData::GetFromSource(IKVCFMetaData** metaData) const {
     return SetOut(metaData, answer);
 }
 
-HRESULT CGetObjectMetaData::GetStoredOrExtracted(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData) {
+HRESULT CGetObjectMetaData::GetStoredOrExtracted(long flags, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData,
+                                                 Unreadable& unreadable) {
     Bstr uri;
     RETURN_IF_FAILED(ResolveSourceUri(uri));
     const FILETIME now = Now();
@@ -174,7 +202,9 @@ HRESULT CGetObjectMetaData::GetStoredOrExtracted(long flags, IKVCFStringList* re
 
     // Callers test the pointer: an object that cannot be read simply has no metadata.
     ComPtr<IKVCFMetaData> fresh;
-    if (FAILED(Extract(uri.Get(), requestedKeys, &fresh))) return S_OK;
+    if (unreadable.result = Extract(uri.Get(), requestedKeys, &fresh, &unreadable.refusal); FAILED(unreadable.result)) {
+        return S_OK;
+    }
 
     // The merge puts back the times that the stored object has.
     if (stored.metaData || (flags & StoreExtracted)) SetIndexedTimes(fresh.Get(), now);
@@ -281,11 +311,12 @@ bool CGetObjectMetaData::IsStoredUpToDate(IKVCFMetaData* stored) const {
 }
 
 /// Content that no reader knows is no failure; it still has the keys that follow from its URI.
-HRESULT CGetObjectMetaData::Extract(BSTR uri, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData) const {
+HRESULT CGetObjectMetaData::Extract(BSTR uri, IKVCFStringList* requestedKeys, IKVCFMetaData** metaData,
+                                    ComPtr<IKVDSHttpResponseInfo>* refusal) const {
     ComPtr<IKVDSDirectory> directory;
     ComPtr<IStream> stream;
     if (FAILED(GetAccessorAs(Accessor::Directory, IID_PPV_ARGS(&directory)))) {
-        RETURN_IF_FAILED(OpenBufferedStream(&stream));
+        RETURN_IF_FAILED(OpenBufferedStream(&stream, refusal));
     }
 
     ComPtr<IKVDSMetaDataFactoryRegistry> registry;
@@ -302,12 +333,28 @@ HRESULT CGetObjectMetaData::Extract(BSTR uri, IKVCFStringList* requestedKeys, IK
     return SetOut(metaData, found);
 }
 
-HRESULT CGetObjectMetaData::OpenBufferedStream(IStream** stream) const {
+/// Through the object's stream source, whose failure to open says why, where the factory only says that no provider has
+/// answered the stream accessor. That is asked too where the source has no road to the content.
+HRESULT CGetObjectMetaData::OpenContent(ComPtr<IStream>& content) const {
+    if (ComPtr<IKVDSCreateStream> source; SUCCEEDED(GetAccessorAs(Accessor::CreateStream, IID_PPV_ARGS(&source)))) {
+        HRESULT opened = source->CreateStream(&content);
+        if (SUCCEEDED(opened) && !content) opened = E_POINTER;
+        if (opened != E_NOTIMPL && opened != E_POINTER) return opened;
+    }
+    content.Reset();
+    return GetAccessorAs(Accessor::Stream, IID_PPV_ARGS(&content));
+}
+
+HRESULT CGetObjectMetaData::OpenBufferedStream(IStream** stream, ComPtr<IKVDSHttpResponseInfo>* refusal) const {
     ComPtr<IStream> content;
     ComPtr<CBufferedInputStream> buffered;
-    RETURN_IF_FAILED(GetAccessorAs(Accessor::Stream, IID_PPV_ARGS(&content)));
-    // An error page is no content of the object, which then reads like a missing file.
-    if (IsErrorAnswer(content.Get())) return INET_E_DOWNLOAD_FAILURE;
+    RETURN_IF_FAILED(OpenContent(content));
+    // An error page is no content of the object, which then reads like a missing file. Its status goes in the code as
+    // Windows gives HTTP statuses.
+    if (long status = 0; auto answer = FindErrorAnswer(content.Get(), status)) {
+        if (refusal) *refusal = std::move(answer);
+        return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_HTTP, status);
+    }
     RETURN_IF_FAILED(CreateBufferedInputStream(ReadChunk, BufferSize, &buffered));
     RETURN_IF_FAILED(buffered->SetSourceStream(content.Get()));
     return SetOut(stream, buffered);

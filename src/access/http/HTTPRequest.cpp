@@ -113,8 +113,13 @@ HRESULT HTTPRequest::SendOnce(const CUri& uri, const std::wstring& userInfo, std
     RETURN_IF_FAILED(OpenConnection(uri, userInfo));
     RETURN_IF_FAILED(OpenRequest(uri, flags));
     for (const HTTPHeader& header : headers) RETURN_IF_FAILED(AddHeader(header));
-    const bool isAnswered = WinInet().HttpSendRequestW(request_.get(), nullptr, 0, nullptr, 0);
-    return isAnswered ? S_OK : Fail(__LINE__, L"HttpSendRequest");
+    if (!WinInet().HttpSendRequestW(request_.get(), nullptr, 0, nullptr, 0)) return Fail(__LINE__, L"HttpSendRequest");
+    // Wine takes a server that hangs up without a word for one that has answered, with no status line at all.
+    if (GetStatusCode() == 0) {
+        SetLastError(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        return Fail(__LINE__, L"HttpSendRequest");
+    }
+    return S_OK;
 }
 
 std::optional<std::wstring> HTTPRequest::FindRedirect() const {

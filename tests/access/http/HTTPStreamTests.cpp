@@ -409,6 +409,39 @@ TEST(HttpObject, AnErrorPageIsNoMetaDataOfTheObjectButCanBeRead) {
     }
 }
 
+TEST(HttpObject, TheThirdVersionSaysWhyTheContentCannotBeRead) {
+    const auto accessorOf = [](const std::wstring& uri) {
+        return AccessorOf<IKVDSGetObjectMetaData3>(uri, Accessor::GetObjectMetaData);
+    };
+    ComPtr<IKVCFMetaData> metaData;
+    ComPtr<IKVDSHttpResponseInfo> refusal;
+    EXPECT_HR(MAKE_HRESULT(SEVERITY_ERROR, FACILITY_HTTP, 404),
+              accessorOf(Url(L"/lost/song.mp3"))->GetObjectMetaData3(ExtractAlways, nullptr, &metaData, &refusal));
+    EXPECT_FALSE(metaData);
+    ASSERT_TRUE(refusal);
+    Bstr text;
+    ASSERT_OK(refusal->GetStatusText(text.Put()));
+    EXPECT_EQ(text.ToString(), L"Not Found");
+
+    const TempFolder folder;
+    const std::pair<std::wstring, HRESULT> failures[] = {
+        {L"http://127.0.0.1:1/song.mp3", HRESULT_FROM_WIN32(ERROR_INTERNET_CANNOT_CONNECT)},
+        {folder / L"missing.mp3", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+    };
+    for (const auto& [uri, failure] : failures) {
+        SCOPED_TRACE(ToUtf8(uri));
+        EXPECT_HR(failure, accessorOf(uri)->GetObjectMetaData3(ExtractAlways, nullptr, &metaData, &refusal));
+        EXPECT_FALSE(metaData);
+        EXPECT_FALSE(refusal);
+    }
+    // Content that can be read is no failure, and one that is not asked for neither.
+    ASSERT_OK(accessorOf(Url(L"/ranges/song.mp3"))->GetObjectMetaData3(ExtractAlways, nullptr, &metaData, &refusal));
+    EXPECT_VALUES(MainOf(metaData), {{"FileName", "song.mp3"}, {"ContainerFormat", "MP3"}});
+    EXPECT_OK(accessorOf(Url(L"/missing/song.mp3"))->GetObjectMetaData3(0, nullptr, &metaData, &refusal));
+    EXPECT_FALSE(metaData);
+    EXPECT_FALSE(refusal);
+}
+
 TEST(HttpStream, FollowsRedirectsUnlessToldNotTo) {
     const auto stream = Open(Url(L"/moved/1000"));
     ASSERT_OK(Seek(stream, 500));
@@ -749,6 +782,18 @@ TEST(HttpStream, GivesUpOnAServerThatStalls) {
     EXPECT_HR(STG_E_READFAULT, ReadNothing(stream));
     EXPECT_EQ(LastRequestOf(stream), stalled);
     EXPECT_TRUE(FAILED(silent.get()));
+}
+
+TEST(HttpStream, AServerThatHangsUpWithoutAWordHasNotAnswered) {
+    EXPECT_HR(HRESULT_FROM_WIN32(ERROR_HTTP_INVALID_SERVER_RESPONSE),
+              TryOpen(Url(L"/mute/0"), {.bufferSize = Buffered}));
+    EXPECT_HR(HRESULT_FROM_WIN32(ERROR_HTTP_INVALID_SERVER_RESPONSE), TryOpen(Url(L"/mute/0")));
+    // Answers without headers, in chunks, of another protocol or with an error are answers still.
+    for (const wchar_t* path : {L"/bare/100000", L"/chunked/100000", L"/radio/100000", L"/missing/0"}) {
+        SCOPED_TRACE(ToUtf8(path));
+        const auto stream = Open(Url(path), {.bufferSize = Buffered});
+        EXPECT_TRUE(ReadText(stream, 100'000) == (path[1] == L'm' ? "An error page." : Content(0, 100'000)));
+    }
 }
 
 TEST(HttpStream, ABroadcastCanBeReadOnAndOn) {

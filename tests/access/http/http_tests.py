@@ -109,25 +109,36 @@ class Http(harness.TestCase):
                              ("refused/503", "503 Service Unavailable"), ("lost", "404 Not Found")):
             with self.subTest(path):
                 uri = f"{self.server.url}/{path}/song.mp3"
+                self.server.starts.clear()
                 result = self.kvds("meta", uri, expect=1)
                 self.assertEqual(result.stdout, missing.stdout)
+                # What the accessor met says it: the console asks the server nothing more.
+                self.assertEqual(len(self.server.starts), 2 if path == "lost" else 1)
                 code = 0x80190000 + int(status[:3])
                 self.assertEqual(result.stderr, f"kvds: {uri}: the server answered {status} (0x{code:08X})\n")
 
     def test_the_console_names_a_failure_of_the_network_in_words(self):
-        # In WinInet's own words where its message table has a text for the code, and otherwise in the console's. A
-        # server that never answers fails as the reset one does, after two receive time-outs, so it has no case here.
+        # In WinInet's own words where its message table has a text for the code, and otherwise in the console's.
         stranger = self.secure_server("STRANGER", "127.0.0.1")
         for uri, code, reason in (
                 ("http://127.0.0.1:1/song.mp3", 0x80072EFD, "The attempt to connect to the server failed."),
                 ("http://nowhere.invalid/song.mp3", 0x80072EE7, "The server name could not be resolved."),
                 (f"{self.server.url}/circle/0", 0x80072F7C, "The server's redirects cannot be followed to an answer."),
                 (f"{self.server.url}/reset/0", 0x80072EFE, "The connection with the server has been terminated."),
+                (f"{self.server.url}/mute/0", 0x80072F78, "The server's answer cannot be understood."),
                 (f"{stranger}/ranges/0", 0x80072F0D, "The server's certificate comes from no trusted authority."),
                 (f"{self.server.url.replace('http', 'https')}/ranges/0", 0x80072F7D,
                  "No secure connection can be made with the server.")):
             with self.subTest(uri):
                 self.assertEqual(self.kvds("meta", uri, expect=1).stderr, f"kvds: {uri}: {reason} (0x{code:08X})\n")
+
+    def test_a_server_that_never_answers_is_asked_once(self):
+        # After one receive time-out, Wine gives either a broken connection or an answer without a status line.
+        uri = f"{self.server.url}/silent/song.mp3"
+        self.assertRegex(self.kvds("meta", uri, expect=1).stderr,
+                         rf"^kvds: {uri}: (The connection with the server has been terminated\. \(0x80072EFE\)|"
+                         r"The server's answer cannot be understood\. \(0x80072F78\))\n$")
+        self.assertEqual(self.server.connections, 1)
 
     def test_an_empty_resource_gives_what_an_empty_file_gives(self):
         # Its server refuses the range, since there is no first byte, and says that the resource holds none. The name

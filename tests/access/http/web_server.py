@@ -318,6 +318,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.server.stopping.wait()
         self.close_connection = True
 
+    def serve_mute(self):
+        """Reads the request and hangs up without a word."""
+        self.close_connection = True
+
+    def serve_babbling(self):
+        """Answers with a line that is no HTTP, and hangs up."""
+        self.wfile.write(b"Hello, this is no web server.\r\n")
+        self.close_connection = True
+
     def serve_reset(self):
         """Hangs up on the request with a reset, as a server that fails does. It waits a moment first, so that the reset
         finds WinInet waiting for the answer: under Wine, one that comes sooner is at times taken for an empty answer."""
@@ -336,6 +345,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send(0, self.size)
         self.close_connection = True
 
+    def serve_chunked(self):
+        """The whole resource in chunks, without a length."""
+        self.begin(200, Transfer_Encoding="chunked")
+        for at in range(0, self.size, CHUNK):
+            data = self.content(at, min(at + CHUNK, self.size))
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
+        self.wfile.write(b"0\r\n\r\n")
+
     def serve_endless(self):
         self.begin(200, Connection="close")
         self.broadcast()
@@ -353,11 +370,16 @@ class WebServer(http.server.ThreadingHTTPServer):
         self.folder, self.stopping, self.numbers = folder, threading.Event(), itertools.count(1)
         self.starts, self.sent_by_request = [], {}
         self.uses = {}
+        self.connections = 0
         if identity:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             context.load_cert_chain(identity)
             self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
         self.url = f"{'https' if identity else 'http'}://127.0.0.1:{self.server_port}"
+
+    def process_request(self, request, client_address):
+        self.connections += 1
+        super().process_request(request, client_address)
 
     @property
     def sent(self):
