@@ -133,11 +133,10 @@ class Http(harness.TestCase):
                 self.assertEqual(self.kvds("meta", uri, expect=1).stderr, f"kvds: {uri}: {reason} (0x{code:08X})\n")
 
     def test_a_server_that_never_answers_is_asked_once(self):
-        # After one receive time-out, Wine gives either a broken connection or an answer without a status line.
-        uri = f"{self.server.url}/silent/song.mp3"
-        self.assertRegex(self.kvds("meta", uri, expect=1).stderr,
-                         rf"^kvds: {uri}: (The connection with the server has been terminated\. \(0x80072EFE\)|"
-                         r"The server's answer cannot be understood\. \(0x80072F78\))\n$")
+        # After one receive time-out, Wine takes the connection for broken.
+        uri = f"{self.server.url}/silent/1000"
+        self.assertEqual(self.kvds("meta", uri, expect=1).stderr,
+                         f"kvds: {uri}: The connection with the server has been terminated. (0x80072EFE)\n")
         self.assertEqual(self.server.connections, 1)
 
     def test_an_empty_resource_gives_what_an_empty_file_gives(self):

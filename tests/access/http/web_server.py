@@ -322,11 +322,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         """Reads the request and hangs up without a word."""
         self.close_connection = True
 
-    def serve_babbling(self):
-        """Answers with a line that is no HTTP, and hangs up."""
-        self.wfile.write(b"Hello, this is no web server.\r\n")
-        self.close_connection = True
-
     def serve_reset(self):
         """Hangs up on the request with a reset, as a server that fails does. It waits a moment first, so that the reset
         finds WinInet waiting for the answer: under Wine, one that comes sooner is at times taken for an empty answer."""
