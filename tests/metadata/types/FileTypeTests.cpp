@@ -141,6 +141,10 @@ TEST(Sniffers, ReadBoundedWindowsAndSurviveDamage) {
     const auto unknown = Make<TestStream>(Bytes(4'000'000, 0x55));
     Extract(unknown.Get());
     EXPECT_LT(unknown->bytesRead, 256 * 1024u);
+    // Empty sectors are passed over no further than the longest front margin.
+    const auto empty = Make<TestStream>(InCdxaSectors(Bytes(1000 * 2324)));
+    Extract(empty.Get());
+    EXPECT_LT(empty->bytesRead, 512 * 1024u);
 
     for (const wchar_t* name : {L"mpeg1.mpg", L"broadcast.ts", L"bare.m2v", L"film.mp4", L"film.wmv", L"sound.ac3"}) {
         ExtractDamagedCopies(Fixture(name), L"unnamed", 40);
