@@ -6,7 +6,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libboost-dev libwine-dev wine wine64
     cmake ninja-build dpkg-dev gcc libc6-dev make tcl)
 test_packages=(googletest clang-format python3 python3-mutagen ffmpeg lame libimage-exiftool-perl genisoimage udftools
-    libole-storage-lite-perl libspreadsheet-writeexcel-perl openssl libheif-examples libopenjp2-tools)
+    libole-storage-lite-perl libspreadsheet-writeexcel-perl openssl libheif-examples libopenjp2-tools vcdimager)
 
 say() { printf '%s\n' "$*" >&2; }
 

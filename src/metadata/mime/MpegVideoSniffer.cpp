@@ -16,6 +16,15 @@ CStreamBitReader OpenWindow(IStream* stream) {
     return bits;
 }
 
+/// Over the data in a Video CD's sectors, or the stream's own, from behind the empty sectors that may come first.
+std::optional<CStreamBitReader> OpenProgramStream(IStream* stream, std::size_t window) {
+    CStreamWrapper data(Make<CCdxaStream>(stream).Get());
+    if (!SkipFrontMargin(data)) return std::nullopt;
+    CStreamBitReader bits(data.Get());
+    bits.SetBitLimit(BytesToBits(window));
+    return bits;
+}
+
 /// A recording may begin in the middle of a packet.
 bool IsTransportStream(CStreamWrapper& stream) {
     const auto window = ReadUpTo(stream, TestWindow);
@@ -31,7 +40,9 @@ bool IsTransportStream(CStreamWrapper& stream) {
 /// From the first packet to the window's end, each must be followed by a start code.
 bool IsProgramStream(IStream* stream) {
     constexpr int MinPackets = 4;
-    CStreamBitReader bits = OpenWindow(Make<CCdxaStream>(stream).Get());
+    auto window = OpenProgramStream(stream, TestWindow);
+    if (!window) return false;
+    CStreamBitReader& bits = *window;
     int packets = 0;
     SkipBytesUntil(bits, IsPesStartCode);
     while (!bits.IsAtEnd() && IsStartCode(bits.PeekBits(32))) {
@@ -48,8 +59,9 @@ bool IsProgramStream(IStream* stream) {
 }
 
 CMetaDataKeySet ClassifyProgramStream(IStream* stream) {
-    CMpegDirectPesReader packets(CStreamBitReader(Make<CCdxaStream>(stream).Get()), AnyStreamId);
-    packets.SetBitLimit(BytesToBits(SyntaxWindow));
+    auto window = OpenProgramStream(stream, SyntaxWindow);
+    if (!window) return {};
+    CMpegDirectPesReader packets(std::move(*window), AnyStreamId);
     packets.ReadToEnd();
     switch (packets.GetSyntax()) {
     case PesSyntax::Mpeg1: return {L"video/mpeg"};

@@ -13,6 +13,11 @@ constexpr std::int64_t SectorSize = 2352;
 constexpr std::int64_t SectorHeaderSize = 24;
 constexpr std::int64_t PayloadSize = 2324;
 
+/// Two seconds of sectors, as long as the pause before a track; authoring writes no longer margin.
+constexpr std::int64_t MaxFrontMargin = 150 * PayloadSize;
+/// The zeros of 00 00 01, with which every start code of an MPEG stream begins.
+constexpr std::int64_t StartCodeZeros = 2;
+
 /// Keeps the offset in the file within 63 bits.
 constexpr std::int64_t MaxPosition = INT64_MAX / 2;
 
@@ -102,6 +107,22 @@ HRESULT CCdxaStream::GetSeekBase(DWORD origin, std::int64_t& base) {
     }
     default: return STG_E_INVALIDFUNCTION;
     }
+}
+
+bool SkipFrontMargin(CStreamWrapper& data) {
+    std::uint64_t start = 0;
+    if (!data.Tell(start)) return false;
+    std::int64_t zeros = 0;
+    std::uint8_t block[4096];
+    for (bool isEmpty = true; isEmpty && zeros < MaxFrontMargin;) {
+        const std::int64_t wanted = std::min<std::int64_t>(sizeof block, MaxFrontMargin - zeros);
+        const std::int64_t read = data.Read(block, wanted);
+        const auto end = block + std::max<std::int64_t>(read, 0);
+        const auto other = std::find_if(block, end, [](std::uint8_t byte) { return byte != 0; });
+        zeros += other - block;
+        isEmpty = other == end && read == wanted;
+    }
+    return data.SeekTo(start + std::max<std::int64_t>(zeros - StartCodeZeros, 0));
 }
 
 }  // namespace kvds

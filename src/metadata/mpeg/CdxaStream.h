@@ -28,4 +28,9 @@ private:
     bool isInnerInPlace_ = false;
 };
 
+/// A track of a Video CD begins with empty sectors, its front margin, and a window over its data begins behind them.
+/// Moves the stream from where it stands past its zero bytes, as far as the longest margin, and leaves those with which
+/// a start code begins. False when the stream cannot be moved.
+bool SkipFrontMargin(CStreamWrapper& data);
+
 }  // namespace kvds

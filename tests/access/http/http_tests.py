@@ -4,6 +4,7 @@ import shutil
 import unittest
 
 import harness
+import video_cd
 from web_server import WebServer
 
 # What follows from where an object is, and not from its content; a folder stands in for a missing album.
@@ -100,6 +101,14 @@ class Http(harness.TestCase):
             with self.subTest(name):
                 shutil.copy(harness.ROOT / "samples" / name, self.folder)
                 self.assertEqual(self.values(f"{self.server.url}/moved/{name}"), self.values(self.folder / name))
+
+    def test_a_video_cd_track_has_its_local_values_though_only_its_content_gives_its_type(self):
+        for name, (track, _) in video_cd.make_tracks(self.folder).items():
+            with self.subTest(name):
+                (self.folder / "AVSEQ01.DAT").write_bytes(track)
+                remote = self.values(f"{self.server.url}/ranges/AVSEQ01.DAT")
+                self.assertEqual(remote, self.values(self.folder / "AVSEQ01.DAT"))
+                self.assertRegex("\n".join(remote), r"MimeType +video/mp(eg|2p)\n(.*\n)*  Stream 1\n")
 
     def test_an_error_page_gives_what_a_missing_file_gives_and_the_console_names_the_status(self):
         self.encode("song.mp3", seconds=1)

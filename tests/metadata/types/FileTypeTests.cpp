@@ -92,6 +92,7 @@ TEST(Sniffers, DrawTheirLinesAtTheRightPlace) {
     const Bytes mpeg1Packet{0, 0, 1, 0xE0, 0, 2, 0x0F, 0x55};
     const Bytes mpeg2Packet{0, 0, 1, 0xE0, 0, 4, 0x80, 0, 0, 0x55};
     const Bytes adtsFrameOfNoLength{0xFF, 0xF1, 0x50, 0x80, 0, 0, 0};
+    const auto emptySectors = [](int count) { return Bytes(count * 2324); };
     const std::tuple<const char*, Bytes, std::wstring> cases[] = {
         {"a signature", Resized(ToBytes("Rar!\x1A\x07"), 16), L"application/rar"},
         {"a signature in too short a file", Resized(ToBytes("Rar!\x1A\x07"), 15), L""},
@@ -110,6 +111,16 @@ TEST(Sniffers, DrawTheirLinesAtTheRightPlace) {
         {"three PES packets", Repeat(mpeg1Packet, 3), L""},
         {"PES packets and then other bytes", Repeat(mpeg1Packet, 4) + Bytes(9, 7), L""},
         {"PES packets of both forms", Repeat(mpeg1Packet + mpeg2Packet, 2), L""},
+        // A Video CD's track may begin with up to 150 empty sectors. Whatever the data, zeros are not counted.
+        {"PES packets behind 30 empty sectors", InCdxaSectors(emptySectors(30) + Repeat(mpeg2Packet, 4)),
+         L"video/mp2p"},
+        {"PES packets behind 150 empty sectors", InCdxaSectors(emptySectors(150) + Repeat(mpeg1Packet, 4)),
+         L"video/mpeg"},
+        {"PES packets behind 170 empty sectors", InCdxaSectors(emptySectors(170) + Repeat(mpeg1Packet, 4)), L""},
+        {"PES packets behind zeros", emptySectors(30) + Repeat(mpeg1Packet, 4), L"video/mpeg"},
+        {"empty sectors alone", InCdxaSectors(emptySectors(200)), L""},
+        {"PES packets behind zeros in a RIFF of another form",
+         Resized(ToBytes("RIFFsizeAMV "), 44) + emptySectors(30) + Repeat(mpeg1Packet, 4), L""},
         {"eight audio frames", Repeat(Layer3Frame, 8), L"audio/mpeg"},
         {"seven audio frames", Repeat(Layer3Frame, 7), L""},
         {"frames of changing layers", Repeat(Layer3Frame + Layer2Frame, 5), L""},
@@ -130,6 +141,10 @@ TEST(Sniffers, ReadBoundedWindowsAndSurviveDamage) {
     const auto unknown = Make<TestStream>(Bytes(4'000'000, 0x55));
     Extract(unknown.Get());
     EXPECT_LT(unknown->bytesRead, 256 * 1024u);
+    // Empty sectors are passed over no further than the longest front margin.
+    const auto empty = Make<TestStream>(InCdxaSectors(Bytes(1000 * 2324)));
+    Extract(empty.Get());
+    EXPECT_LT(empty->bytesRead, 512 * 1024u);
 
     for (const wchar_t* name : {L"mpeg1.mpg", L"broadcast.ts", L"bare.m2v", L"film.mp4", L"film.wmv", L"sound.ac3"}) {
         ExtractDamagedCopies(Fixture(name), L"unnamed", 40);

@@ -7,6 +7,7 @@ import unittest
 from fractions import Fraction
 
 import harness
+import video_cd
 from mutagen.asf import ASF
 
 
@@ -100,6 +101,40 @@ class ProgramStreams(harness.TestCase):
                     if name in self.SOUNDS:
                         self.assertEqual(values["MimeType"], "audio/mpeg")
                         self.assertEqual(values["UPnPMediaClass"], "object.item.audioItem.musicTrack")
+
+
+class VideoCdTracks(harness.TestCase):
+    def test_a_track_has_the_streams_and_duration_that_ffprobe_finds_behind_its_empty_sectors(self):
+        """Named .DAT, a file has two types and its content decides between them. Other files so named keep theirs."""
+        tracks = video_cd.make_tracks(self.folder)
+        self.assertEqual({name: empty for name, (_, empty) in tracks.items()},
+                         {"vcd2-pal": 30, "vcd2-ntsc": 30, "vcd2-no-margin": 0, "svcd-pal": 0, "svcd-margin": 30,
+                          "svcd-longest-margin": 150})
+        files = {name: track for name, (track, _) in tracks.items()}
+        files["program-stream"] = (self.folder / "pal-vcd.mpg").read_bytes()
+        sectors = files["vcd2-pal"]
+        files["empty-sectors"] = sectors[:44] + b"".join(sectors[start:start + 24] + bytes(2328)
+                                                         for start in range(44, len(sectors), 2352))
+        files["other-riff"] = sectors[:8] + b"AMV " + sectors[12:]
+
+        for name, content in files.items():
+            for file_name in "AVSEQ01.DAT", "avseq01.dat":
+                with self.subTest(name, file_name=file_name):
+                    (self.folder / name).mkdir(exist_ok=True)
+                    path = self.folder / name / file_name
+                    path.write_bytes(content)
+                    streams, values = streams_listed(self.kvds("meta", path).stdout)
+                    if name in ("empty-sectors", "other-riff"):
+                        self.assertEqual((values["MimeType"], values["UPnPMediaClass"], streams),
+                                         ("application/octet-stream", "object.item", []))
+                        continue
+                    report = json.loads(harness.tool("ffprobe", "-v", "quiet", "-show_format", "-of", "json", path))
+                    is_mpeg1 = "vcd2" in name or name == "program-stream"
+                    self.assertEqual(streams, streams_probed(path))
+                    self.assertEqual(int(values["Duration"]), int(float(report["format"]["duration"])))
+                    self.assertEqual((values["MimeType"], values["ContainerFormat"], values["UPnPMediaClass"]),
+                                     ("video/mpeg", "MPEG1", "object.item.videoItem.movie") if is_mpeg1 else
+                                     ("video/mp2p", "MPEG2_PS", "object.item.videoItem.movie"))
 
 
 class WindowsMediaWriting(harness.TestCase):
